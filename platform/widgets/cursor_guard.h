@@ -1,0 +1,12 @@
+#pragma once
+
+// Shows the hourglass cursor for as long as it lives and then brings back the
+// cursor that was there before, however the scope is left (exceptions too).
+// Guards nest.
+class TCursorGuard {
+public:
+    TCursorGuard();
+    ~TCursorGuard();
+    TCursorGuard(const TCursorGuard&) = delete;
+    TCursorGuard& operator=(const TCursorGuard&) = delete;
+};

@@ -1,0 +1,115 @@
+#include "shell/utils.h"
+
+#include "platform/settings/settings_store.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("\\Software\\Ovro\\Forms\\Test");
+
+class RegHelpersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TSettingsStore::Instance().SetFileName(m_dir.filePath(QStringLiteral("settings.json")));
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RegHelpersTest, WrittenValuesReadBack) {
+    WriteRegBool(HKEY_CURRENT_USER, kKey, "HelpVisible", false);
+    WriteRegInt(HKEY_CURRENT_USER, kKey, "DefaultAccountID", 42);
+    WriteRegFloat(HKEY_CURRENT_USER, kKey, "Rate", 2.5);
+    EXPECT_FALSE(ReadRegBool(HKEY_CURRENT_USER, kKey, "HelpVisible", true));
+    EXPECT_EQ(ReadRegInt(HKEY_CURRENT_USER, kKey, "DefaultAccountID", 0), 42);
+    EXPECT_EQ(ReadRegFloat(HKEY_CURRENT_USER, kKey, "Rate", 0), 2.5);
+}
+
+TEST_F(RegHelpersTest, MissingOrWronglyTypedValuesGiveTheDefault) {
+    TRegistry registry;
+    registry.OpenKey(kKey, true);
+    registry.WriteString("Text", QStringLiteral("1"));
+    registry.WriteInteger("Number", 1);
+    registry.WriteBool("Flag", true);
+    registry.CloseKey();
+
+    for (const char* name : {"Text", "Missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ReadRegBool(HKEY_CURRENT_USER, kKey, name, true));
+        EXPECT_EQ(ReadRegInt(HKEY_CURRENT_USER, kKey, name, -1), -1);
+        EXPECT_EQ(ReadRegFloat(HKEY_CURRENT_USER, kKey, name, 0.5), 0.5);
+    }
+    EXPECT_FALSE(ReadRegBool(HKEY_CURRENT_USER, kKey, "Number", false));
+    EXPECT_EQ(ReadRegInt(HKEY_CURRENT_USER, kKey, "Flag", 7), 7);
+    EXPECT_EQ(ReadRegFloat(HKEY_CURRENT_USER, kKey, "Number", 0.5), 0.5);
+    EXPECT_EQ(ReadRegInt(HKEY_CURRENT_USER, "\\Software\\Missing", "Number", 3), 3);
+    EXPECT_FALSE(registry.KeyExists("\\Software\\Missing"));
+}
+
+TEST(Transliterate, KeepsLatinDigitsUnderscoreAndSpellsRussianLetters) {
+    const std::pair<QString, QString> cases[] = {
+        {"Сумма@INF", "SummaINF"},
+        {"Объём", "Obem"},
+        {"Жёлтый_1", "ZHeltyi_1"},
+        {"щука Ъ", "schuka"},
+        {"ЭХО чья", "EHOchya"},
+        {"Name-2 x", "Name2x"},
+        {"Ünï і", "n"},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Transliterate(text), expected) << text.toStdString();
+    }
+}
+
+TEST(ConnectionStringValue, FindsTheFirstEntryByTrimmedNameIgnoringCase) {
+    const QString text =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source = C:\\base.mdb ;"
+                       "Jet OLEDB:Database Password=\"p=w\";data source=second;Flag");
+    const std::pair<QString, QString> cases[] = {
+        {"Data Source", "C:\\base.mdb"},
+        {" DATA SOURCE ", "C:\\base.mdb"},
+        {"jet oledb:database password", "\"p=w\""},
+        {"Provider", "Microsoft.Jet.OLEDB.4.0"},
+        {"Flag", ""},
+        {"User ID", ""},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(ConnectionStringValue(text, name), expected) << name.toStdString();
+    }
+    EXPECT_EQ(ConnectionStringValue("", "Provider"), QString());
+}
+
+TEST(OrderByText, AscendingDescendingOrNone) {
+    EXPECT_EQ(OrderByText(1, "Date"), QStringLiteral("Date ASC"));
+    EXPECT_EQ(OrderByText(2, "Date"), QStringLiteral("Date DESC"));
+    EXPECT_EQ(OrderByText(1, ""), QStringLiteral("Name ASC"));
+    EXPECT_EQ(OrderByText(2, ""), QStringLiteral("Name DESC"));
+    EXPECT_EQ(OrderByText(3, "Date"), QString());
+    EXPECT_EQ(OrderByText(3, ""), QString());
+    EXPECT_EQ(OrderByText(0, "Date"), QString());
+}
+
+TEST(IndexOfId, FirstEntryCarryingTheId) {
+    QComboBox list;
+    list.addItem("без id");
+    list.addItem("Рубль", 5);
+    list.addItem("Доллар", 7);
+    list.addItem("Рубль снова", 5);
+    EXPECT_EQ(IndexOfId(list.model(), 5), 1);
+    EXPECT_EQ(IndexOfId(list.model(), 7), 2);
+    EXPECT_EQ(IndexOfId(list.model(), 0), -1);
+    EXPECT_EQ(IndexOfId(nullptr, 5), -1);
+}
+
+TEST(GetTempDir, IsAnExistingFolderReadyForAFileName) {
+    const QString dir = GetTempDir();
+    EXPECT_TRUE(dir.endsWith(u'/'));
+    EXPECT_TRUE(QDir(dir).exists());
+}
+
+} // namespace
