@@ -1,6 +1,7 @@
 #include "platform/crypto/connection_cipher.h"
 
 #include "platform/crypto/des_ecb.h"
+#include "platform/settings/registry.h"
 
 #include <stdexcept>
 
@@ -21,6 +22,18 @@ QByteArray TConnectionCipher::DefaultKeyConstant() {
     // Not a palindrome: a constant that reads the same both ways gives the
     // all-zero (weak) DES key under the XOR rule.
     return QByteArray::fromHex("5a3c9107e468b21f");
+}
+
+QByteArray TConnectionCipher::ConfiguredKeyConstant() {
+    TRegistry registry;
+    if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Ovro")) &&
+        registry.GetDataType(QStringLiteral("ConnectKeyConstant")) == TRegDataType::rdBinary) {
+        const QByteArray constant = registry.ReadBinaryData(QStringLiteral("ConnectKeyConstant"));
+        if (constant.size() == KeyConstantSize) {
+            return constant;
+        }
+    }
+    return DefaultKeyConstant();
 }
 
 QByteArray TConnectionCipher::DeriveKey(const QByteArray& keyConstant) {

@@ -1,4 +1,5 @@
 #include "platform/crypto/connection_cipher.h"
+#include "platform/settings/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,37 @@ TEST(ConnectionCipher, AnotherConstantCannotReadTheProfile) {
 TEST(ConnectionCipher, RefusesConstantOfWrongLength) {
     EXPECT_THROW(TConnectionCipher("1234567"), std::invalid_argument);
     EXPECT_THROW(TConnectionCipher("123456789"), std::invalid_argument);
+}
+
+} // namespace
+
+namespace {
+
+class ConfiguredConstant : public ::testing::Test {
+protected:
+    void TearDown() override {
+        TRegistry registry;
+        registry.OpenKey(QStringLiteral("\\Software\\Ovro"), true);
+        registry.DeleteValue(QStringLiteral("ConnectKeyConstant"));
+    }
+    static void Store(const QByteArray& constant) {
+        TRegistry registry;
+        registry.OpenKey(QStringLiteral("\\Software\\Ovro"), true);
+        registry.WriteBinaryData(QStringLiteral("ConnectKeyConstant"), constant);
+    }
+};
+
+TEST_F(ConfiguredConstant, SettingReplacesTheDefault) {
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), TConnectionCipher::DefaultKeyConstant());
+    Store(QByteArray::fromHex("0011223344556677"));
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), QByteArray::fromHex("0011223344556677"));
+    EXPECT_EQ(TConnectionCipher().EncipherText("x"),
+              TConnectionCipher(QByteArray::fromHex("0011223344556677")).EncipherText("x"));
+}
+
+TEST_F(ConfiguredConstant, SettingOfWrongLengthFallsBackToTheDefault) {
+    Store(QByteArray::fromHex("00112233"));
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), TConnectionCipher::DefaultKeyConstant());
 }
 
 } // namespace
