@@ -1,0 +1,9 @@
+// The benchmark's database: the budget schema with 20 accounts, 5 currencies
+// with a year of daily rates, 200 articles, 50 counterparties and 1,000,000
+// money movements over 2024.
+#pragma once
+
+#include <QString>
+
+// Creates and fills the database at `path` unless a complete one is there.
+void ensureBudgetDatabase(const QString& path);

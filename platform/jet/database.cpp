@@ -1,0 +1,806 @@
+#include "platform/jet/database.h"
+
+#include "platform/crypto/password_hash.h"
+#include "platform/jet/date_text.h"
+#include "platform/jet/file_lock.h"
+#include "platform/jet/runtime.h"
+#include "platform/jet/schema.h"
+#include "platform/jet/translator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include <sqlite3.h>
+
+namespace jet {
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+constexpr qsizetype planCacheLimit = 4096;
+const char* const passwordTable = "MSysPassword";
+
+// Owns the SQLite handle; statements share it, so a statement outliving its
+// database still finalizes against a live handle.
+struct Connection {
+    sqlite3* handle = nullptr;
+    ~Connection() { sqlite3_close_v2(handle); }
+};
+
+QString sqliteMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+[[noreturn]] void raiseSqlite(sqlite3* db, int code) {
+    QString detail = sqliteMessage(db);
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_NOTNULL) {
+            QString field = detail.section(u'.', -1);
+            throw Error(QStringLiteral("Поле «%1» не может содержать значение Null.").arg(field));
+        }
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw Error(QStringLiteral("Изменения не были внесены: они привели бы к повторяющимся "
+                                       "значениям в индексе, ключевом поле или связи."));
+        throw Error(QStringLiteral("Нарушено ограничение целостности данных: %1").arg(detail));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(QStringLiteral("База данных заблокирована другим пользователем."));
+    case SQLITE_READONLY:
+        throw Error(QStringLiteral("База данных открыта только для чтения."));
+    case SQLITE_FULL:
+        throw Error(QStringLiteral("Недостаточно места на диске."));
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw Error(QStringLiteral("Файл не является базой данных или поврежден."));
+    case SQLITE_CANTOPEN:
+        throw Error(QStringLiteral("Не удается открыть файл базы данных."));
+    default:
+        break;
+    }
+    // Errors raised by the engine's own functions already speak Russian.
+    bool ours = !detail.isEmpty() && detail[0].unicode() >= 0x400;
+    throw Error(ours ? detail : QStringLiteral("Ошибка базы данных: %1").arg(detail));
+}
+
+void check(sqlite3* db, int code) {
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        raiseSqlite(db, code);
+}
+
+void exec(sqlite3* db, const char* sql) {
+    check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+// A genuine Jet file starts with 00 01 00 00 and "Standard Jet DB" or
+// "Standard ACE DB" at offset 4.
+bool isJetFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(19);
+    return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
+QString storedPasswordHash(sqlite3* db) {
+    QString hash;
+    sqlite3_stmt* stmt = nullptr;
+    QByteArray sql = QByteArray("SELECT Hash FROM ") + passwordTable;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return hash;
+}
+
+} // namespace
+
+struct DatabaseState {
+    std::shared_ptr<Connection> connection;
+    sqlite3* db = nullptr;
+    QString path;
+    ShareMode shareMode = ShareMode::DenyNone;
+    FileLock lock;
+    Schema schema;
+    QHash<QString, std::shared_ptr<const StatementPlan>> plans;
+    bool inTransaction = false;
+
+    void requireOpen() const {
+        if (!db)
+            throw Error(QStringLiteral("База данных не открыта."));
+    }
+
+    std::shared_ptr<const StatementPlan> plan(const QString& sql) {
+        requireOpen();
+        auto it = plans.constFind(sql);
+        if (it != plans.constEnd())
+            return *it;
+        std::shared_ptr<const StatementPlan> plan = translateStatement(sql, schema);
+        if (plans.size() >= planCacheLimit)
+            plans.clear();
+        if (!plan->changesSchema && !plan->alterPassword)
+            plans.insert(sql, plan);
+        return plan;
+    }
+
+    void schemaChanged() {
+        plans.clear();
+        schema.load(db);
+    }
+};
+
+// ---- Database ---------------------------------------------------------------
+
+Database::Database() : d(std::make_unique<DatabaseState>()) {}
+
+Database::~Database() {
+    close();
+}
+
+void Database::create(const QString& path) {
+    if (QFileInfo::exists(path))
+        throw Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection owner{db};
+    check(db, code);
+    // Writing the journal mode makes a real (non-empty) database file.
+    exec(db, "PRAGMA journal_mode=WAL");
+}
+
+void Database::open(const QString& path, const OpenOptions& options) {
+    close();
+    if (!QFileInfo::exists(path)) {
+        if (!options.create)
+            throw Error(QStringLiteral("Не удается найти файл «%1».").arg(path));
+        create(path);
+    }
+    if (isJetFile(path))
+        throw Error(QStringLiteral("Файл «%1» является базой данных Microsoft Access (Jet). Такие "
+                                   "файлы не открываются этой программой; перенесите данные "
+                                   "программой копирования баз данных.")
+                        .arg(path));
+    bool exclusive = options.shareMode == ShareMode::Exclusive;
+    if (!d->lock.acquire(path, exclusive))
+        throw Error(
+            exclusive
+                ? QStringLiteral("Не удается открыть файл «%1» монопольно: он уже "
+                                 "используется.")
+                      .arg(path)
+                : QStringLiteral("Файл «%1» открыт монопольно другим пользователем.").arg(path));
+    try {
+        openConnection(path);
+        checkPassword(options.password);
+    } catch (...) {
+        d->connection.reset();
+        d->db = nullptr;
+        d->lock.release();
+        throw;
+    }
+    d->path = path;
+    d->shareMode = options.shareMode;
+}
+
+void Database::openConnection(const QString& path) {
+    auto connection = std::make_shared<Connection>();
+    int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
+                               SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* db = connection->handle;
+    check(db, code);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA synchronous=FULL");
+    exec(db, "PRAGMA foreign_keys=OFF");
+    exec(db, "PRAGMA cache_size=-65536"); // 64 MB: journals read whole tables
+    registerRuntime(db);
+    d->connection = connection;
+    d->db = db;
+    d->schema.load(db);
+}
+
+// The password gate of the file: a file without a stored hash opens with any
+// password, as Jet ignores a password given for a file that has none.
+void Database::checkPassword(const QString& password) {
+    QString hash = storedPasswordHash(d->db);
+    if (!hash.isEmpty() && !VerifyPassword(password, hash))
+        throw Error(QStringLiteral("Недопустимый пароль."));
+}
+
+void Database::changePassword(const QString& newPassword, const QString& oldPassword) {
+    if (d->shareMode != ShareMode::Exclusive)
+        throw Error(QStringLiteral("Для смены пароля базу данных нужно открыть монопольно."));
+    QString hash = storedPasswordHash(d->db);
+    bool oldMatches = hash.isEmpty() ? oldPassword.isEmpty() : VerifyPassword(oldPassword, hash);
+    if (!oldMatches)
+        throw Error(QStringLiteral("Недопустимый пароль."));
+    QByteArray table(passwordTable);
+    exec(d->db, "SAVEPOINT jet_password");
+    try {
+        exec(d->db, ("CREATE TABLE IF NOT EXISTS " + table + " (Hash TEXT NOT NULL)").constData());
+        exec(d->db, ("DELETE FROM " + table).constData());
+        if (!newPassword.isEmpty())
+            storePasswordHash(HashPassword(newPassword));
+        exec(d->db, "RELEASE jet_password");
+    } catch (...) {
+        sqlite3_exec(d->db, "ROLLBACK TO jet_password", nullptr, nullptr, nullptr);
+        sqlite3_exec(d->db, "RELEASE jet_password", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void Database::storePasswordHash(const QString& hash) {
+    QByteArray insert = QByteArray("INSERT INTO ") + passwordTable + " (Hash) VALUES (?)";
+    sqlite3_stmt* stmt = nullptr;
+    check(d->db, sqlite3_prepare_v2(d->db, insert.constData(), -1, &stmt, nullptr));
+    QByteArray stored = hash.toUtf8();
+    sqlite3_bind_text(stmt, 1, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+    int code = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    check(d->db, code);
+}
+
+void Database::close() {
+    if (!d->db)
+        return;
+    if (d->inTransaction)
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    d->inTransaction = false;
+    // The last connection folds the journal back so the closed database is
+    // one file again.
+    sqlite3_exec(d->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+    if (d->lock.isSoleHolder())
+        sqlite3_exec(d->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    d->plans.clear();
+    d->connection.reset();
+    d->db = nullptr;
+    d->lock.release();
+    d->path.clear();
+}
+
+bool Database::isOpen() const {
+    return d->db != nullptr;
+}
+QString Database::path() const {
+    return d->path;
+}
+ShareMode Database::shareMode() const {
+    return d->shareMode;
+}
+
+int Database::execute(const QString& sql, const std::vector<QVariant>& values) {
+    Statement statement = prepare(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        statement.bind(int(i), values[i]);
+    return statement.execute();
+}
+
+namespace {
+
+std::vector<QString> splitScript(const QString& script) {
+    static const QRegularExpression separator(QStringLiteral("^[ \\t]*GO[ \\t]*\\r?$"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::MultilineOption);
+    std::vector<QString> statements;
+    for (const QString& part : script.split(separator))
+        if (!part.trimmed().isEmpty())
+            statements.push_back(part);
+    return statements;
+}
+
+} // namespace
+
+void Database::executeScript(const QString& script) {
+    d->requireOpen();
+    bool own = !d->inTransaction;
+    if (own)
+        begin();
+    try {
+        for (const QString& statement : splitScript(script))
+            execute(statement);
+        if (own)
+            commit();
+    } catch (...) {
+        if (own)
+            rollback();
+        throw;
+    }
+}
+
+std::vector<QString> Database::scriptStatements(const QString& script) {
+    return splitScript(script);
+}
+
+Statement Database::prepare(const QString& sql) {
+    Statement statement;
+    statement.d = std::make_unique<Statement::Impl>(*this, d->plan(sql));
+    return statement;
+}
+
+QString Database::translate(const QString& sql) {
+    std::shared_ptr<const StatementPlan> plan = d->plan(sql);
+    QStringList parts;
+    for (const QByteArray& part : plan->sqlite)
+        parts << QString::fromUtf8(part);
+    return parts.join(QStringLiteral(";\n"));
+}
+
+qint64 Database::lastInsertId() const {
+    d->requireOpen();
+    return sqlite3_last_insert_rowid(d->db);
+}
+
+void Database::begin() {
+    d->requireOpen();
+    if (d->inTransaction)
+        throw Error(QStringLiteral("Транзакция уже начата."));
+    exec(d->db, "BEGIN IMMEDIATE");
+    d->inTransaction = true;
+}
+
+void Database::commit() {
+    d->requireOpen();
+    if (!d->inTransaction)
+        throw Error(QStringLiteral("Нет начатой транзакции."));
+    exec(d->db, "COMMIT");
+    d->inTransaction = false;
+}
+
+void Database::rollback() {
+    d->requireOpen();
+    if (!d->inTransaction)
+        throw Error(QStringLiteral("Нет начатой транзакции."));
+    d->inTransaction = false;
+    exec(d->db, "ROLLBACK");
+    d->schemaChanged();
+}
+
+bool Database::inTransaction() const {
+    return d->inTransaction;
+}
+
+QStringList Database::tableNames() const {
+    QStringList names;
+    for (const TableInfo& table : d->schema.tables())
+        names << table.name;
+    return names;
+}
+
+const std::vector<TableInfo>& Database::tables() const {
+    return d->schema.tables();
+}
+
+const TableInfo* Database::findTable(const QString& name) const {
+    return d->schema.find(name);
+}
+
+void Database::backupTo(const QString& targetPath) const {
+    d->requireOpen();
+    sqlite3* target = nullptr;
+    int code = sqlite3_open_v2(QFile::encodeName(targetPath).constData(), &target,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Connection owner{target};
+    check(target, code);
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", d->db, "main");
+    if (!backup)
+        raiseSqlite(target, sqlite3_errcode(target));
+    sqlite3_backup_step(backup, -1);
+    check(target, sqlite3_backup_finish(backup));
+}
+
+// ---- Statement ----------------------------------------------------------------
+
+struct Statement::Impl {
+    using Binding = std::function<void(sqlite3_stmt*, int)>;
+
+    std::shared_ptr<Connection> connection;
+    DatabaseState* database;
+    Database* owner;
+    std::shared_ptr<const StatementPlan> plan;
+    // Steps are prepared as they are reached: a step may read a table an
+    // earlier step creates (SELECT ... INTO).
+    std::vector<sqlite3_stmt*> steps;
+    std::vector<Binding> bindings; // kept for the steps not yet prepared
+    bool started = false;
+    bool hasRow = false;
+    int rowsAffected = 0;
+
+    Impl(Database& db, std::shared_ptr<const StatementPlan> translated)
+        : connection(db.state().connection), database(&db.state()), owner(&db),
+          plan(std::move(translated)), bindings(plan->parameterCount) {
+        if (!plan->sqlite.empty())
+            prepareStep(0);
+    }
+    ~Impl() { finalize(); }
+
+    void prepareStep(size_t index) {
+        const QByteArray& sql = plan->sqlite[index];
+        sqlite3_stmt* stmt = nullptr;
+        int code = sqlite3_prepare_v3(handle(), sql.constData(), int(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (code != SQLITE_OK)
+            raiseSqlite(handle(), code);
+        steps.push_back(stmt);
+        int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 0; i < count && i < int(bindings.size()); ++i)
+            if (bindings[i])
+                bindings[i](stmt, i + 1);
+    }
+
+    void finalize() {
+        for (sqlite3_stmt* stmt : steps)
+            sqlite3_finalize(stmt);
+        steps.clear();
+    }
+
+    sqlite3* handle() const { return connection->handle; }
+
+    sqlite3_stmt* current() const {
+        if (!hasRow)
+            throw Error(QStringLiteral("Нет текущей записи."));
+        return steps.back();
+    }
+
+    void bindAll(int index, Binding bind) {
+        if (index < 0 || index >= plan->parameterCount)
+            throw Error(QStringLiteral("Неверный номер параметра: %1").arg(index));
+        if (started)
+            reset();
+        for (sqlite3_stmt* stmt : steps)
+            if (index < sqlite3_bind_parameter_count(stmt))
+                bind(stmt, index + 1);
+        if (plan->sqlite.size() > 1)
+            bindings[index] = std::move(bind);
+    }
+
+    void reset() {
+        for (sqlite3_stmt* stmt : steps)
+            sqlite3_reset(stmt);
+        started = false;
+        hasRow = false;
+    }
+
+    // Runs the steps before the last and takes the first step of the last.
+    // Several steps land together or not at all.
+    void start() {
+        sqlite3* db = handle();
+        bool several = steps.size() > 1;
+        if (several)
+            exec(db, "SAVEPOINT jet_statement");
+        try {
+            for (size_t i = 0; i < plan->sqlite.size(); ++i) {
+                if (i == steps.size())
+                    prepareStep(i);
+                sqlite3_stmt* stmt = steps[i];
+                int code = sqlite3_step(stmt);
+                if (code != SQLITE_ROW && code != SQLITE_DONE) {
+                    sqlite3_reset(stmt);
+                    raiseSqlite(db, code);
+                }
+                hasRow = code == SQLITE_ROW;
+            }
+            rowsAffected = plan->returnsRows ? 0 : sqlite3_changes(db);
+            if (several)
+                exec(db, "RELEASE jet_statement");
+        } catch (...) {
+            if (several) {
+                sqlite3_exec(db, "ROLLBACK TO jet_statement", nullptr, nullptr, nullptr);
+                sqlite3_exec(db, "RELEASE jet_statement", nullptr, nullptr, nullptr);
+            }
+            throw;
+        }
+        started = true;
+        if (plan->changesSchema)
+            database->schemaChanged();
+    }
+
+    bool step() {
+        if (!started) {
+            start();
+            return hasRow;
+        }
+        if (!hasRow)
+            return false;
+        int code = sqlite3_step(steps.back());
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            hasRow = false;
+            sqlite3_reset(steps.back());
+            raiseSqlite(handle(), code);
+        }
+        hasRow = code == SQLITE_ROW;
+        return hasRow;
+    }
+};
+
+Statement::Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+Statement::~Statement() = default;
+
+bool Statement::isValid() const {
+    return d != nullptr;
+}
+
+int Statement::parameterCount() const {
+    return d->plan->parameterCount;
+}
+
+QString Statement::parameterName(int index) const {
+    return d->plan->parameterNames.at(index);
+}
+
+int Statement::parameterIndex(const QString& name) const {
+    QStringView bare = QStringView(name);
+    if (bare.startsWith(u':'))
+        bare = bare.mid(1);
+    for (int i = 0; i < d->plan->parameterCount; ++i)
+        if (d->plan->parameterNames[i].compare(bare, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Statement::bindNull(int index) {
+    d->bindAll(index, [](sqlite3_stmt* s, int i) { sqlite3_bind_null(s, i); });
+}
+
+void Statement::bindInt64(int index, qint64 value) {
+    d->bindAll(index, [value](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, value); });
+}
+
+void Statement::bindDouble(int index, double value) {
+    d->bindAll(index, [value](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+}
+
+void Statement::bindText(int index, const QString& value) {
+    QByteArray utf8 = value.toUtf8();
+    d->bindAll(index, [utf8](sqlite3_stmt* s, int i) {
+        sqlite3_bind_text(s, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void Statement::bindBlob(int index, const QByteArray& value) {
+    d->bindAll(index, [value](sqlite3_stmt* s, int i) {
+        sqlite3_bind_blob(s, i, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void Statement::bindDateTime(int index, const QDateTime& value) {
+    if (!value.isValid())
+        return bindNull(index);
+    bindText(index, storedDate(value));
+}
+
+void Statement::bindBool(int index, bool value) {
+    bindInt64(index, value ? -1 : 0);
+}
+
+void Statement::bind(int index, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return bindBool(index, value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return bindInt64(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return bindDouble(index, value.toDouble());
+    case QMetaType::QDateTime:
+        return bindDateTime(index, value.toDateTime());
+    case QMetaType::QDate:
+        return bindDateTime(index, QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QTime:
+        return bindDateTime(index, QDateTime(QDate(1899, 12, 30), value.toTime()));
+    case QMetaType::QByteArray:
+        return bindBlob(index, value.toByteArray());
+    default:
+        return bindText(index, value.toString());
+    }
+}
+
+void Statement::bind(const QString& name, const QVariant& value) {
+    int index = parameterIndex(name);
+    if (index < 0)
+        throw Error(QStringLiteral("Параметр «%1» не найден.").arg(name));
+    bind(index, value);
+}
+
+void Statement::clearBindings() {
+    d->reset();
+    for (sqlite3_stmt* stmt : d->steps)
+        sqlite3_clear_bindings(stmt);
+}
+
+int Statement::execute() {
+    if (d->plan->alterPassword) {
+        d->owner->changePassword(d->plan->newPassword, d->plan->oldPassword);
+        return 0;
+    }
+    if (d->started)
+        d->reset();
+    d->step();
+    while (d->hasRow)
+        d->step();
+    return d->rowsAffected;
+}
+
+bool Statement::next() {
+    if (d->plan->alterPassword) {
+        execute();
+        return false;
+    }
+    return d->step();
+}
+
+void Statement::reset() {
+    d->reset();
+}
+
+bool Statement::returnsRows() const {
+    return d->plan->returnsRows;
+}
+
+int Statement::columnCount() const {
+    return int(d->plan->columns.size());
+}
+
+const ResultColumn& Statement::column(int index) const {
+    return d->plan->columns.at(index);
+}
+
+int Statement::columnIndex(const QString& name) const {
+    const std::vector<ResultColumn>& columns = d->plan->columns;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Statement::isNull(int index) const {
+    return sqlite3_column_type(d->current(), index) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int index) const {
+    return sqlite3_column_int64(d->current(), index);
+}
+
+double Statement::real(int index) const {
+    return sqlite3_column_double(d->current(), index);
+}
+
+bool Statement::boolean(int index) const {
+    return sqlite3_column_int64(d->current(), index) != 0;
+}
+
+std::string_view Statement::utf8(int index) const {
+    sqlite3_stmt* stmt = d->current();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+    if (!text)
+        return {};
+    return std::string_view(text, size_t(sqlite3_column_bytes(stmt, index)));
+}
+
+QString Statement::text(int index) const {
+    std::string_view text = utf8(index);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QByteArray Statement::blob(int index) const {
+    sqlite3_stmt* stmt = d->current();
+    const void* data = sqlite3_column_blob(stmt, index);
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, index));
+}
+
+QDateTime Statement::dateTime(int index) const {
+    if (isNull(index))
+        return {};
+    return dateTimeFromStored(utf8(index));
+}
+
+QVariant Statement::value(int index) const {
+    sqlite3_stmt* stmt = d->current();
+    int storage = sqlite3_column_type(stmt, index);
+    if (storage == SQLITE_NULL)
+        return {};
+    switch (column(index).type) {
+    case JetType::Boolean:
+        return boolean(index);
+    case JetType::Byte:
+    case JetType::Integer:
+    case JetType::Long:
+    case JetType::Counter:
+        return storage == SQLITE_FLOAT ? QVariant(real(index)) : QVariant(int64(index));
+    case JetType::Currency:
+    case JetType::Single:
+    case JetType::Double:
+        return storage == SQLITE_TEXT ? QVariant(text(index)) : QVariant(real(index));
+    case JetType::DateTime: {
+        QDateTime value = dateTime(index);
+        return value.isValid() ? QVariant(value) : QVariant(text(index));
+    }
+    case JetType::Text:
+    case JetType::Memo:
+        return text(index);
+    case JetType::LongBinary:
+        return blob(index);
+    case JetType::Null:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return int64(index);
+    case SQLITE_FLOAT:
+        return real(index);
+    case SQLITE_BLOB:
+        return blob(index);
+    default:
+        return text(index);
+    }
+}
+
+QString Statement::plainText(int index) const {
+    if (isNull(index))
+        return QStringLiteral("NULL");
+    switch (column(index).type) {
+    case JetType::Boolean:
+        return boolean(index) ? QStringLiteral("-1") : QStringLiteral("0");
+    case JetType::LongBinary:
+        return QString::fromLatin1(blob(index).toHex());
+    case JetType::Text:
+    case JetType::Memo:
+    case JetType::DateTime:
+        return text(index);
+    default:
+        break;
+    }
+    QVariant cell = value(index);
+    if (cell.typeId() == QMetaType::Double)
+        return QString::number(cell.toDouble(), 'g', 15);
+    return cell.toString();
+}
+
+int Statement::rowsAffected() const {
+    return d->rowsAffected;
+}
+
+// ---- Transaction ----------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.begin();
+}
+
+Transaction::~Transaction() {
+    if (!done_ && db_.inTransaction()) {
+        try {
+            db_.rollback();
+        } catch (const Error&) {
+            // The connection is closing; nothing is left to undo.
+        }
+    }
+}
+
+void Transaction::commit() {
+    db_.commit();
+    done_ = true;
+}
+
+DatabaseState& Database::state() const {
+    return *d;
+}
+
+} // namespace jet

@@ -1,0 +1,47 @@
+#include "platform/jet/file_lock.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace jet {
+
+FileLock::~FileLock() {
+    release();
+}
+
+bool FileLock::acquire(const QString& path, bool exclusive) {
+    release();
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return false;
+    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        release();
+        return false;
+    }
+    exclusive_ = exclusive;
+    return true;
+}
+
+bool FileLock::isSoleHolder() const {
+    if (fd_ < 0)
+        return false;
+    if (exclusive_)
+        return true;
+    // Upgrading succeeds only when no other connection holds the file.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    ::flock(fd_, LOCK_SH | LOCK_NB);
+    return true;
+}
+
+void FileLock::release() {
+    if (fd_ >= 0) {
+        ::close(fd_); // closing drops the lock
+        fd_ = -1;
+    }
+}
+
+} // namespace jet

@@ -1,0 +1,28 @@
+// Jet's share modes as advisory locks on the database file: shared for
+// "Share Deny None", exclusive for the exclusive mode. The locks are flock()
+// locks, which do not interfere with SQLite's own byte-range locks.
+#pragma once
+
+#include <QString>
+
+namespace jet {
+
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // False when another connection holds a conflicting lock.
+    bool acquire(const QString& path, bool exclusive);
+    // Whether this is the only connection that has the file open.
+    bool isSoleHolder() const;
+    void release();
+
+private:
+    int fd_ = -1;
+    bool exclusive_ = false;
+};
+
+} // namespace jet

@@ -1,0 +1,73 @@
+// Jet column types, schema descriptions, result column descriptions and the
+// engine's error.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <vector>
+
+namespace jet {
+
+enum class JetType {
+    Null, // unknown or the NULL literal
+    Boolean,
+    Byte,
+    Integer, // 16 bit
+    Long,    // 32 bit
+    Counter, // auto-increment long
+    Currency,
+    Single,
+    Double,
+    DateTime,
+    Text, // TEXT(size)
+    Memo,
+    LongBinary,
+};
+
+// The Jet name of a type as DDL writes it ("LONG", "TEXT", "CURRENCY" ...).
+QString jetTypeName(JetType type);
+bool isNumericType(JetType type);
+bool isTextType(JetType type);
+
+struct ColumnInfo {
+    QString name;
+    JetType type = JetType::Null;
+    int size = 0; // TEXT(n): n; other types: their byte size
+    bool nullable = true;
+    bool autoIncrement = false;
+    bool primaryKey = false;
+    QString defaultValue; // the DEFAULT expression as written, empty when none
+};
+
+struct TableInfo {
+    QString name;
+    std::vector<ColumnInfo> columns;                         // in table order
+    const ColumnInfo* findColumn(const QString& name) const; // ignores letter case
+};
+
+struct ResultColumn {
+    QString name;
+    JetType type = JetType::Null;
+    int size = 0;
+    QString baseTable;  // set when the column is a plain table column
+    QString baseColumn; // idem
+    bool autoIncrement = false;
+};
+
+// Every engine failure. message() is Russian, ready to show to the user;
+// position() is the 1-based character position in the Jet statement of the
+// construct at fault, 0 when the error has none.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, int position = 0);
+    const QString& message() const { return message_; }
+    int position() const { return position_; }
+
+private:
+    QString message_;
+    int position_;
+};
+
+} // namespace jet
