@@ -1,0 +1,223 @@
+// Opens the money journal's register select over the generated database of
+// 1,000,000 money movements into a TADOQuery and walks every row reading
+// every field, and steps the same statement through the engine alone in the
+// same run. The last two lines read "dataset/engine ratio: X" (the ratio of
+// the medians) and "bytes per row: Y" (the resident memory the opened set
+// takes, divided by its rows). Times are the process's CPU time, so other
+// programs busy on the machine do not skew the ratio.
+//
+//   dataset_open_bench [--database FILE] [google benchmark flags]
+//
+// The database is the engine benchmark's; it is generated once and kept
+// (default: jet_query_bench.mdb in the working folder).
+#include "bench/jet_query/budget_generator.h"
+#include "platform/db/ado_query.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// The journal as its register browser opens it: 15 columns, four joins, every
+// live row.
+const char* const JournalSql =
+    "select  [Table_0].ID,\r\n[Table_0].[Date] AS [Date],\r\n[Table_0].[Summa] AS [Summa],\r\n"
+    "[Table_0].[Currency_ID] AS [Currency_ID],\r\n[Table_0].[TypeOper_ID] AS [TypeOper_ID],\r\n"
+    "[Table_0].[GroupBudget_ID] AS [GroupBudget_ID],\r\n[Table_0].[People_ID] AS [People_ID],\r\n"
+    "[Table_0].[Comment] AS [Comment],\r\n"
+    "[Table_0].[Summa] * IIF([Table_3].PlusMinus=0, 1, [Table_3].PlusMinus) AS [SummaCalc],\r\n"
+    "[Table_1].[Name] AS [Currency_ID*Name],\r\n[Table_2].[Name] AS [GroupBudget_ID*Name],\r\n"
+    "[Table_3].[Name] AS [TypeOper_ID*Name],\r\n[Table_3].[PlusMinus] AS "
+    "[TypeOper_ID*PlusMinus],\r\n"
+    "[Table_4].[Name] AS [People_ID*Name],\r\n[Table_0].[Del] AS [Del]\r\n from \r\n\r\n"
+    "(((([DvizhenieDeneg] [Table_0]\r\n"
+    " left join [Currency] AS [Table_1] on [Table_1].id = [Table_0].[Currency_ID])\r\n"
+    " left join [GroupBudget] AS [Table_2] on [Table_2].id = [Table_0].[GroupBudget_ID])\r\n"
+    " left join [TypeOper] AS [Table_3] on [Table_3].id = [Table_0].[TypeOper_ID])\r\n"
+    " left join [People] AS [Table_4] on [Table_4].id = [Table_0].[People_ID])\r\n"
+    " where 'Filter'<>'' and  [Table_0].[Del] = 0";
+
+std::vector<double> engineSeconds;
+std::vector<double> dataSetSeconds;
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+long residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// Every cell in its own type, as a window reads it.
+std::int64_t readEngineRow(const jet::Statement& statement) {
+    std::int64_t sum = 0;
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        if (statement.isNull(i)) {
+            continue;
+        }
+        switch (statement.column(i).type) {
+        case jet::JetType::Text:
+        case jet::JetType::Memo:
+            sum += statement.text(i).size();
+            break;
+        case jet::JetType::DateTime:
+            sum += statement.dateTime(i).date().day();
+            break;
+        case jet::JetType::Currency:
+        case jet::JetType::Single:
+        case jet::JetType::Double:
+            sum += static_cast<std::int64_t>(statement.real(i));
+            break;
+        case jet::JetType::Boolean:
+            sum += statement.boolean(i);
+            break;
+        default:
+            sum += statement.int64(i);
+            break;
+        }
+    }
+    return sum;
+}
+
+std::int64_t readDataSetRow(const TDataSet& dataSet) {
+    std::int64_t sum = 0;
+    for (const TField* field : dataSet.Fields()) {
+        switch (field->DataType()) {
+        case ftWideString:
+        case ftMemo:
+            sum += field->AsString().size();
+            break;
+        case ftDateTime:
+            sum += field->AsDateTime().date().day();
+            break;
+        case ftBCD:
+        case ftFloat:
+            sum += static_cast<std::int64_t>(field->AsFloat());
+            break;
+        case ftBoolean:
+            sum += field->AsBoolean();
+            break;
+        default:
+            sum += field->AsInteger();
+            break;
+        }
+    }
+    return sum;
+}
+
+void openConnection(TADOConnection& connection, const QString& path) {
+    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+    connection.SetLoginPrompt(false);
+    connection.Open();
+}
+
+void walkEngine(benchmark::State& state, TADOConnection& connection) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        jet::Statement statement = connection.Database().prepare(JournalSql);
+        std::int64_t sum = 0;
+        while (statement.next()) {
+            sum += readEngineRow(statement);
+        }
+        benchmark::DoNotOptimize(sum);
+        engineSeconds.push_back(cpuSeconds() - start);
+    }
+}
+
+void openAndWalkDataSet(benchmark::State& state, TADOConnection& connection) {
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        TADOQuery query;
+        query.SetConnection(&connection);
+        query.SetParamCheck(false);
+        query.SQL().SetText(JournalSql);
+        query.Open();
+        std::int64_t sum = 0;
+        for (query.First(); !query.Eof(); query.Next()) {
+            sum += readDataSetRow(query);
+        }
+        benchmark::DoNotOptimize(sum);
+        dataSetSeconds.push_back(cpuSeconds() - start);
+    }
+}
+
+// Resident memory of one opened set; the engine has run the statement once
+// before, so its caches are already in place.
+double bytesPerRow(TADOConnection& connection) {
+    jet::Statement warmUp = connection.Database().prepare(JournalSql);
+    while (warmUp.next()) {
+    }
+    const long before = residentBytes();
+    TADOQuery query;
+    query.SetConnection(&connection);
+    query.SetParamCheck(false);
+    query.SQL().SetText(JournalSql);
+    query.Open();
+    const long after = residentBytes();
+    return query.RecordCount() > 0 ? double(after - before) / query.RecordCount() : 0;
+}
+
+QString takeDatabaseArgument(int& argc, char** argv) {
+    QString path = QStringLiteral("jet_query_bench.mdb");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--database") {
+            path = QString::fromLocal8Bit(argv[i + 1]);
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            break;
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString path = takeDatabaseArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ensureBudgetDatabase(path);
+
+    TADOConnection connection;
+    openConnection(connection, path);
+    const double memory = bytesPerRow(connection);
+    benchmark::RegisterBenchmark("journal_engine_walk", walkEngine, std::ref(connection))
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("journal_dataset_open_walk", openAndWalkDataSet,
+                                 std::ref(connection))
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double engine = median(engineSeconds);
+    const double dataSet = median(dataSetSeconds);
+    std::printf("journal: engine median %.1f ms, data set median %.1f ms (CPU)\n", engine * 1e3,
+                dataSet * 1e3);
+    std::printf("dataset/engine ratio: %.3f\n", engine > 0 ? dataSet / engine : 0);
+    std::printf("bytes per row: %.1f\n", memory);
+    return 0;
+}
