@@ -1,0 +1,226 @@
+// Binds the million-row money journal to the journal grid offscreen, in
+// load-all mode, and measures in one run:
+//   (a) the first paint and the scroll to the last row, against a plain
+//       QTableView over a minimal model of the same rows and columns;
+//   (b) a footer sum recompute and grouping by the currency name and then by
+//       the source account name, against opening the data set.
+// The last two lines read "grid/qt ratio: X" (the worst of (a)) and
+// "grid/open ratio: Y" (the worst of (b)), ratios of medians.
+//
+//   grid_open_bench [--database FILE] [google benchmark flags]
+//
+// The database is the engine benchmark's (default: jet_query_bench.mdb in the
+// working folder), generated once and kept.
+#include "bench/jet_query/budget_generator.h"
+#include "platform/db/ado_query.h"
+#include "platform/db/data_source.h"
+#include "platform/widgets/journal_grid.h"
+#include "platform/widgets/record_values.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The journal select of the data-set benchmark, with the source account's
+// name joined in as the money journal shows it.
+const char* const JournalSql =
+    "select  [Table_0].ID,\r\n[Table_0].[Date] AS [Date],\r\n[Table_0].[Summa] AS [Summa],\r\n"
+    "[Table_0].[Currency_ID] AS [Currency_ID],\r\n[Table_0].[TypeOper_ID] AS [TypeOper_ID],\r\n"
+    "[Table_0].[GroupBudget_ID] AS [GroupBudget_ID],\r\n[Table_0].[People_ID] AS [People_ID],\r\n"
+    "[Table_0].[Comment] AS [Comment],\r\n"
+    "[Table_0].[Summa] * IIF([Table_3].PlusMinus=0, 1, [Table_3].PlusMinus) AS [SummaCalc],\r\n"
+    "[Table_1].[Name] AS [Currency_ID*Name],\r\n[Table_2].[Name] AS [GroupBudget_ID*Name],\r\n"
+    "[Table_3].[Name] AS [TypeOper_ID*Name],\r\n[Table_3].[PlusMinus] AS "
+    "[TypeOper_ID*PlusMinus],\r\n"
+    "[Table_4].[Name] AS [People_ID*Name],\r\n[Table_5].[Name] AS [AccountFrom*Name],\r\n"
+    "[Table_0].[Del] AS [Del]\r\n from \r\n\r\n"
+    "((((([DvizhenieDeneg] [Table_0]\r\n"
+    " left join [Currency] AS [Table_1] on [Table_1].id = [Table_0].[Currency_ID])\r\n"
+    " left join [GroupBudget] AS [Table_2] on [Table_2].id = [Table_0].[GroupBudget_ID])\r\n"
+    " left join [TypeOper] AS [Table_3] on [Table_3].id = [Table_0].[TypeOper_ID])\r\n"
+    " left join [People] AS [Table_4] on [Table_4].id = [Table_0].[People_ID])\r\n"
+    " left join [Account] AS [Table_5] on [Table_5].id = [Table_0].[AccountFrom])\r\n"
+    " where 'Filter'<>'' and  [Table_0].[Del] = 0";
+
+std::map<std::string, std::vector<double>> timings;
+
+double Seconds(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// The toolkit's floor: a table model that does nothing but hand out the
+// stored cells' texts.
+class TMinimalModel : public QAbstractTableModel {
+public:
+    explicit TMinimalModel(const TDataSet& set) : set_(set) {}
+    int rowCount(const QModelIndex& = {}) const override { return set_.RecordCount(); }
+    int columnCount(const QModelIndex& = {}) const override { return set_.FieldCount(); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        return RecordDisplayText(*set_.Fields()[index.column()], set_.VisibleRows()[index.row()]);
+    }
+
+private:
+    const TDataSet& set_;
+};
+
+void Paint(QWidget& widget) {
+    widget.grab();
+}
+
+void OpenDataSet(TADOConnection& connection, TADOQuery& query) {
+    query.SetConnection(&connection);
+    query.SetParamCheck(false);
+    query.SQL().SetText(JournalSql);
+    query.Open();
+}
+
+// (a) for both views: the first paint, then the scroll to the last row.
+template <typename Make>
+void PaintAndScroll(benchmark::State& state, const std::string& name, Make make) {
+    for (auto _ : state) {
+        auto start = Clock::now();
+        auto [widget, view] = make();
+        widget->resize(1280, 800);
+        widget->show();
+        Paint(*widget);
+        timings[name + " first paint"].push_back(Seconds(start));
+        start = Clock::now();
+        view->scrollToBottom();
+        Paint(*widget);
+        timings[name + " scroll to last"].push_back(Seconds(start));
+        delete widget;
+    }
+}
+
+void GridSummaryAndGrouping(benchmark::State& state, TDataSource& source) {
+    for (auto _ : state) {
+        TJournalGrid grid;
+        grid.resize(1280, 800);
+        grid.SetDataSource(&source);
+        grid.BuildColumns();
+        grid.SetShowFooter(true);
+        grid.show();
+        Paint(grid);
+        const int summa = grid.ColumnByField("Summa");
+        auto start = Clock::now();
+        grid.RecomputeSummaries();
+        benchmark::DoNotOptimize(grid.FooterCell(summa).Text);
+        Paint(grid);
+        timings["footer sum"].push_back(Seconds(start));
+        start = Clock::now();
+        grid.GroupByColumn(grid.ColumnByField("Currency_ID*Name"));
+        grid.GroupByColumn(grid.ColumnByField("AccountFrom*Name"));
+        Paint(grid);
+        timings["grouping"].push_back(Seconds(start));
+    }
+}
+
+QString TakeDatabaseArgument(int& argc, char** argv) {
+    QString path = QStringLiteral("jet_query_bench.mdb");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--database") {
+            path = QString::fromLocal8Bit(argv[i + 1]);
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            break;
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString path = TakeDatabaseArgument(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ensureBudgetDatabase(path);
+
+    TADOConnection connection;
+    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+    connection.SetLoginPrompt(false);
+    connection.Open();
+    // The set opened last is the one the grid shows.
+    std::unique_ptr<TADOQuery> opened;
+    for (int i = 0; i < 3; ++i) {
+        opened = std::make_unique<TADOQuery>();
+        const auto start = Clock::now();
+        OpenDataSet(connection, *opened);
+        timings["open data set"].push_back(Seconds(start));
+    }
+    TADOQuery& journal = *opened;
+    TDataSource source;
+    source.SetDataSet(&journal);
+    std::printf("rows: %d, columns: %d\n", journal.RecordCount(), journal.FieldCount());
+
+    benchmark::RegisterBenchmark("qt_table_view",
+                                 [&](benchmark::State& state) {
+                                     PaintAndScroll(state, "qt", [&] {
+                                         auto* view = new QTableView;
+                                         view->setModel(new TMinimalModel(journal));
+                                         view->model()->setParent(view);
+                                         return std::pair<QWidget*, QAbstractItemView*>(view, view);
+                                     });
+                                 })
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("journal_grid",
+                                 [&](benchmark::State& state) {
+                                     PaintAndScroll(state, "grid", [&] {
+                                         auto* grid = new TJournalGrid;
+                                         grid->SetDataSource(&source);
+                                         grid->BuildColumns();
+                                         return std::pair<QWidget*, QAbstractItemView*>(
+                                             grid, grid->View());
+                                     });
+                                 })
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("grid_footer_and_grouping", GridSummaryAndGrouping,
+                                 std::ref(source))
+        ->Iterations(1)
+        ->Repetitions(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    for (const auto& [name, values] : timings) {
+        std::printf("%s: median %.1f ms\n", name.c_str(), Median(values) * 1e3);
+    }
+    const auto ratio = [](const std::string& a, const std::string& b) {
+        const double floor = Median(timings[b]);
+        return floor > 0 ? Median(timings[a]) / floor : 0;
+    };
+    const double qtRatio = std::max(ratio("grid first paint", "qt first paint"),
+                                    ratio("grid scroll to last", "qt scroll to last"));
+    const double openRatio =
+        std::max(ratio("footer sum", "open data set"), ratio("grouping", "open data set"));
+    std::printf("grid/qt ratio: %.3f\n", qtRatio);
+    std::printf("grid/open ratio: %.3f\n", openRatio);
+    return 0;
+}

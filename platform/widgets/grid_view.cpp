@@ -1,0 +1,120 @@
+#include "platform/widgets/grid_view.h"
+
+#include "platform/widgets/data_grid_base.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+TGridView::TGridView(TDataGridBase& owner) : QTreeView(&owner), owner_(owner) {
+    setObjectName(QStringLiteral("View"));
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::SelectedClicked);
+    setExpandsOnDoubleClick(true);
+}
+
+// A group row is one strip across the columns: the expand mark in the
+// indentation, then the group's text.
+void TGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
+    const std::optional<QString> text = owner_.FullRowText(index);
+    if (!text) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    int depth = 0;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        ++depth;
+    }
+    const int indent = indentation() * (depth + (rootIsDecorated() ? 1 : 0));
+    const bool selected = selectionModel()->isSelected(index) || currentIndex() == index;
+    const QRect row = option.rect;
+    painter->fillRect(row, selected ? option.palette.highlight() : option.palette.button());
+    drawBranches(painter, QRect(row.left(), row.top(), indent, row.height()), index);
+    QFont font = option.font;
+    font.setBold(true);
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(selected ? option.palette.highlightedText().color()
+                             : option.palette.buttonText().color());
+    painter->drawText(row.adjusted(indent + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, *text);
+    painter->restore();
+}
+
+void TGridView::keyPressEvent(QKeyEvent* event) {
+    if (!owner_.ViewKeyPress(event)) {
+        QTreeView::keyPressEvent(event);
+    }
+}
+
+void TGridView::mousePressEvent(QMouseEvent* event) {
+    if (!owner_.ViewMousePress(event)) {
+        QTreeView::mousePressEvent(event);
+    }
+}
+
+void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    owner_.ViewCurrentChanged(current, previous);
+}
+
+TGridDelegate::TGridDelegate(TDataGridBase& owner) : QStyledItemDelegate(&owner), owner_(owner) {}
+
+namespace {
+
+constexpr int StateImageWidth = 18;
+
+void DrawCheck(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+               bool checked) {
+    QStyleOption box;
+    box.rect = QRect(0, 0, 13, 13);
+    box.rect.moveCenter(rect.center());
+    box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    box.palette = option.palette;
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
+}
+
+} // namespace
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    TGridRow row = owner_.RowInfo(index);
+    row.Selected = option.state & QStyle::State_Selected;
+    const TCellStyle style = owner_.CellStyle(row, index.column());
+    if (style.Background.isValid() && !row.Selected) {
+        painter->fillRect(option.rect, style.Background);
+    }
+    if (style.TextColor.isValid()) {
+        cell.palette.setColor(QPalette::Text, style.TextColor);
+    }
+    cell.font.setBold(style.Bold || row.IsGroupFooter);
+    const TStateImage image = owner_.StateImageOf(index);
+    if (image != TStateImage::None) {
+        DrawCheck(painter, option, owner_.StateImageRect(index), image == TStateImage::Checked);
+        cell.rect.setLeft(cell.rect.left() + StateImageWidth);
+    }
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (check.isValid()) {
+        // A check column shows the box alone, centred.
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        cell.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        DrawCheck(painter, option, cell.rect, check.toInt() == Qt::Checked);
+        return;
+    }
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+}
+
+QSize TGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (owner_.StateImageOf(index) != TStateImage::None) {
+        size.setWidth(size.width() + StateImageWidth);
+    }
+    return size;
+}
