@@ -17,7 +17,8 @@ void OpenText(TADOQuery& query, const QString& sql) {
 void TRightChecker::LoadRights(TADOQuery& query) {
     const int user = ConnectInfo().UserId;
     Rights.clear();
-    OpenText(query, QStringLiteral("select IsAdmin from _users where id = ") + QString::number(user));
+    OpenText(query,
+             QStringLiteral("select IsAdmin from _users where id = ") + QString::number(user));
     IsAdmin = !query.IsEmpty() && query.FieldByName(QStringLiteral("IsAdmin"))->AsBoolean();
     // Without a generator of its own the database is a server, whose text
     // the server generator holds.

@@ -1,18 +1,87 @@
+// Kavrel's entry sequence. "kavrel --create-database FILE [--demo]" creates
+// a database file (with --demo, a year of a family's budget) and ends;
+// "kavrel --print-sql FILE NAME" prints the select of a journal or
+// dictionary and ends; any other command line starts the program, whose
+// first parameter may be a connection string and the second a user id.
+#include "budget/database_builder.h"
+#include "budget/dm_Cash.h"
+#include "connect/Connect.h"
+#include "connect/Connectors.h"
+#include "meta/PrintSQL.h"
+#include "platform/db/ado_connection.h"
+#include "platform/widgets/message_boxes.h"
+#include "shell/dm_main.h"
+#include "shell/f_main.h"
 #include "shell/version.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
+#include <QTextStream>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+bool AsksForNewDatabase(int argc, char** argv) {
+    return argc > 1 && std::strcmp(argv[1], "--create-database") == 0;
+}
+
+int CreateDatabaseFromCommandLine(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    QTextStream errors(stderr);
+    const bool demo = arguments.size() == 4 && arguments[3] == QLatin1String("--demo");
+    if (arguments.size() != 3 && !demo) {
+        errors << "Использование: kavrel --create-database ФАЙЛ [--demo]\n";
+        return 2;
+    }
+    try {
+        CreateBudgetDatabase(arguments[2], demo ? TDatabaseContent::Demo : TDatabaseContent::Empty);
+    } catch (const std::exception& error) {
+        errors << QString::fromUtf8(error.what()) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "База данных создана: " << arguments[2] << '\n';
+    return 0;
+}
+
+// The budget module registers database 0; it gets the session's connection.
+void AttachCurrentDatabase(TADOConnection* connection) {
+    TConnectInfo& info = ConnectInfo();
+    if (info.CurrentDatabaseId < 0)
+        return;
+    if (TDatabaseInfo* database = info.FindDatabase(info.CurrentDatabaseId))
+        database->Connection = connection;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    if (AsksForNewDatabase(argc, argv))
+        return CreateDatabaseFromCommandLine(argc, argv);
+
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    if (const std::optional<int> exitCode = RunPrintSQLOption(QApplication::arguments()))
+        return *exitCode;
+    SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
+    DatabaseKind = dkAccess;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kavrel : Семейный бюджет"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    TdmCash cash;
+    TdmMain session;
+    try {
+        session.DataModuleCreate();
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+        return 1;
+    }
+    if (!session.Connected)
+        return 0;
+    AttachCurrentDatabase(session.Connection);
+    TFormMain form;
+    form.show();
+    return QApplication::exec();
 }

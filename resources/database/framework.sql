@@ -1,5 +1,6 @@
 /* The framework's own tables: metadata describing every table, column, link,
-   selector and journal, plus users, rights, menus, notes and reports.
+   selector and journal, plus users, rights, menus, saved filters, journal
+   views, notes, files, images, help, reports, indicators and confirmations.
    Jet SQL; statements are separated by lines holding only GO.
    Yes/No columns hold -1 / 0; Del is 0 for live rows. */
 CREATE TABLE [_ObjectsTypes] (
@@ -217,3 +218,182 @@ CREATE TABLE [_ReportsGroups] (
     [Del] LONG DEFAULT 0
 )
 GO
+CREATE TABLE [_Right_Object_Line] (
+    [id] COUNTER PRIMARY KEY,
+    [Object_ID] LONG,
+    [User_ID] LONG,
+    [Line_ID] LONG,
+    [Level] LONG,
+    [Creator] LONG,
+    [DateCreate] DATETIME
+)
+GO
+CREATE TABLE [_Right_Objects_Filters] (
+    [id] COUNTER PRIMARY KEY,
+    [Object_ID] LONG,
+    [User_ID] LONG,
+    [RegisterFilter_ID] LONG,
+    [Creator] LONG,
+    [DateCreate] DATETIME
+)
+GO
+CREATE TABLE [_RegistersFilters] (
+    [ID] COUNTER PRIMARY KEY,
+    [Register_id] LONG,
+    [Name] TEXT(255),
+    [Creator] LONG,
+    [IsHidden] BIT,
+    [IsDefault] BIT,
+    [Del] BIT
+)
+GO
+CREATE INDEX [IX_RegistersFilters_Register] ON [_RegistersFilters] ([Register_id])
+GO
+CREATE TABLE [_FilterData] (
+    [id] COUNTER PRIMARY KEY,
+    [RegisterFilter_id] LONG,
+    [Field] TEXT(255),
+    [Data] MEMO,
+    [GroupType] LONG,
+    [ToX] BIT,
+    [AggType] LONG
+)
+GO
+CREATE INDEX [IX_FilterData_Filter] ON [_FilterData] ([RegisterFilter_id])
+GO
+CREATE TABLE [_RegisterView] (
+    [id] COUNTER PRIMARY KEY,
+    [Register_ID] LONG,
+    [User_ID] LONG,
+    [Name] TEXT(255),
+    [KeyName] TEXT(255),
+    [Del] BIT,
+    [DefaultView] BIT,
+    [Data] LONGBINARY
+)
+GO
+CREATE TABLE [_UserView] (
+    [id] COUNTER PRIMARY KEY,
+    [User_ID] LONG,
+    [RegisterView_ID] LONG,
+    [Del] BIT
+)
+GO
+CREATE TABLE [_Images] (
+    [id] COUNTER PRIMARY KEY,
+    [table_id] LONG,
+    [line_id] LONG,
+    [Img] LONGBINARY,
+    [Description] TEXT(255),
+    [Extension] TEXT(10),
+    [Creator] LONG,
+    [Editor] LONG,
+    [DateCreate] DATETIME,
+    [DateEdit] DATETIME,
+    [del] BIT
+)
+GO
+CREATE INDEX [IX_Images_Line] ON [_Images] ([table_id], [line_id])
+GO
+CREATE TABLE [_Files] (
+    [id] COUNTER PRIMARY KEY,
+    [table_id] LONG,
+    [line_id] LONG,
+    [FileName] TEXT(255),
+    [Description] TEXT(255),
+    [Creator] LONG,
+    [Editor] LONG,
+    [DateCreate] DATETIME,
+    [DateEdit] DATETIME,
+    [Del] BIT
+)
+GO
+CREATE INDEX [IX_Files_Line] ON [_Files] ([table_id], [line_id])
+GO
+CREATE TABLE [_HelpDesk] (
+    [Id] COUNTER PRIMARY KEY,
+    [KeyPath] MEMO,
+    [Help] MEMO,
+    [HelpRich] MEMO,
+    [OrderNum] LONG,
+    [Del] BIT
+)
+GO
+CREATE TABLE [_LegendColors] (
+    [id] COUNTER PRIMARY KEY,
+    [object_id] LONG,
+    [name] TEXT(100),
+    [color] LONG,
+    [description] TEXT(255),
+    [order] LONG,
+    [del] BIT
+)
+GO
+CREATE TABLE [_ConstraintByColumn] (
+    [id] COUNTER PRIMARY KEY,
+    [object_id] LONG,
+    [Source_column_id] LONG,
+    [column_id] LONG
+)
+GO
+CREATE TABLE [_Indicators] (
+    [id] COUNTER PRIMARY KEY,
+    [Name] TEXT(255),
+    [LocalName] TEXT(255),
+    [Category] TEXT(255),
+    [Expression] MEMO,
+    [MaxValue] TEXT(50),
+    [MinValue] TEXT(50),
+    [IsCalc] BIT,
+    [User_ID] LONG
+)
+GO
+CREATE TABLE [_IndicatorUsers] (
+    [id] COUNTER PRIMARY KEY,
+    [Indicator_ID] LONG,
+    [User_ID] LONG
+)
+GO
+CREATE TABLE [_IndicatorsHidden] (
+    [id] COUNTER PRIMARY KEY,
+    [Indicator_ID] LONG,
+    [User_ID] LONG
+)
+GO
+CREATE TABLE [_ConfirmStatuses] (
+    [id] COUNTER PRIMARY KEY,
+    [Name] TEXT(100),
+    [Del] BIT
+)
+GO
+CREATE TABLE [_ConfirmLevels] (
+    [id] COUNTER PRIMARY KEY,
+    [Table_id] LONG,
+    [Name] TEXT(255),
+    [Ord] LONG,
+    [Del] BIT
+)
+GO
+CREATE TABLE [_ConfirmLevelStatuses] (
+    [id] COUNTER PRIMARY KEY,
+    [ConfirmLevel_ID] LONG,
+    [ConfirmStatus_ID] LONG
+)
+GO
+CREATE TABLE [_ConfirmLevelUsers] (
+    [id] COUNTER PRIMARY KEY,
+    [ConfirmLevel_ID] LONG,
+    [User_ID] LONG
+)
+GO
+CREATE TABLE [_Confirms] (
+    [id] COUNTER PRIMARY KEY,
+    [Table_id] LONG,
+    [Line_id] LONG,
+    [user_id] LONG,
+    [ConfirmStatus_ID] LONG,
+    [Comment] MEMO,
+    [DateCreate] DATETIME
+)
+GO
+CREATE INDEX [IX_Confirms_Line] ON [_Confirms] ([Table_id], [Line_id])

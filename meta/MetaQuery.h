@@ -1,0 +1,45 @@
+// Reading metadata through the data sets: the current record of a query as
+// a metadata row, and the column loading shared by journals and dictionaries.
+#pragma once
+
+#include "meta/MetaRow.h"
+
+#include <QString>
+
+class TADOQuery;
+class TDataSet;
+class TMetaTable;
+class TSQLGenerator;
+class TSQLGeneratorMD;
+
+class TDataSetRow : public TMetaRow {
+public:
+    explicit TDataSetRow(const TDataSet& dataSet) : FDataSet(dataSet) {}
+
+    bool HasField(const QString& name) const override;
+    QVariant Value(const QString& name) const override;
+
+private:
+    const TDataSet& FDataSet;
+};
+
+// Closes the query, sets its text and opens it.
+void OpenQueryText(TADOQuery& query, const QString& sql);
+
+// Adds to the table one column per row of `columns` whose `keyField` holds
+// `key`; the row's flags decide the class, checked in the order selector,
+// link, calculated.
+void LoadTableColumns(TMetaTable& table, TDataSet& columns, const QString& keyField, int key);
+
+// The metadata statements of the current database; a database without a
+// generator of its own is a server, whose texts the server generator holds.
+const TSQLGeneratorMD& MetaSQL();
+// The data statements of a registered database, the server's by default.
+const TSQLGenerator& SQLOf(int databaseId);
+
+// "Table_" + number: the alias of the number-th table met while loading.
+QString TableAlias(int number);
+
+// The text before the filter part ("where " + the filter marker), or all of
+// it when there is none; a re-read by key is appended to it.
+QString TextBeforeFilter(const QString& sql, const QString& filterMarker);

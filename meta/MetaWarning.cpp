@@ -1,0 +1,28 @@
+#include "meta/MetaWarning.h"
+
+#include "platform/widgets/message_boxes.h"
+
+#include <utility>
+
+namespace {
+
+TMetaWarningHandler& CurrentHandler() {
+    static TMetaWarningHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void ShowMetaWarning(const QString& text) {
+    if (const TMetaWarningHandler& handler = CurrentHandler())
+        handler(text);
+    else
+        ShowWarning(text);
+}
+
+TMetaWarningRedirect::TMetaWarningRedirect(TMetaWarningHandler handler)
+    : FPrevious(std::exchange(CurrentHandler(), std::move(handler))) {}
+
+TMetaWarningRedirect::~TMetaWarningRedirect() {
+    CurrentHandler() = std::move(FPrevious);
+}

@@ -1,0 +1,12 @@
+// "kavrel --print-sql FILE NAME [--password P]": prints the select the
+// program generates for the journal or dictionary NAME of the database FILE
+// and ends, so that the authors of metadata can read and run it (jetsql).
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// The program's exit status when the arguments ask for the printout (the
+// printout done), nothing otherwise. Needs the application object.
+std::optional<int> RunPrintSQLOption(const QStringList& arguments);

@@ -1,0 +1,18 @@
+#include "meta/Procedures.h"
+
+#include "meta/MetaWarning.h"
+
+TProcedure::TProcedure(TADOConnection* connection) {
+    SetConnection(connection);
+}
+
+void TProcedure::Load(const QString&) {
+    Procedure.reset();
+    ShowMetaWarning(QStringLiteral("Процедура не найдена"));
+    if (OnAfterLoad)
+        OnAfterLoad(*this);
+}
+
+void TProcedure::SetConnection(TADOConnection* connection) {
+    Constraints.Connection = connection;
+}

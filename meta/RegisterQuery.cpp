@@ -1,0 +1,115 @@
+#include "meta/RegisterQuery.h"
+
+#include "meta/MetaQuery.h"
+#include "meta/PersistentFields.h"
+#include "meta/Register.h"
+#include "sql/SQLGenerator.h"
+
+QString RegisterFieldBaseName(const QString& fieldName) {
+    QString name = fieldName;
+    if (const qsizetype at = name.indexOf(u'@'); at >= 0)
+        name[at] = u'A';
+    name.replace(u'.', u'_').replace(u'*', u'_');
+    return QStringLiteral("fld_r") + name;
+}
+
+TRegisterQuery::TRegisterQuery(QObject* owner)
+    : TADOQuery(owner), FRegister(std::make_unique<TRegister>()) {}
+
+TRegisterQuery::~TRegisterQuery() = default;
+
+void TRegisterQuery::SetLocalName(const QString& name) {
+    if (name == FLocalName)
+        return;
+    FLocalName = name;
+    if (name.isEmpty())
+        return;
+    Close();
+    FRegister->Load(name);
+    Rebuild();
+}
+
+// A failed rebuild leaves the component as it was: the select follows the
+// next successful one.
+void TRegisterQuery::SetSelectAll(bool selectAll) {
+    if (selectAll == FSelectAll)
+        return;
+    FSelectAll = selectAll;
+    try {
+        Close();
+        FRegister->Load(FLocalName);
+        Rebuild();
+    } catch (const std::exception&) {
+    }
+}
+
+void TRegisterQuery::SetQuickFilterTable(const QString& table) {
+    if (table.isEmpty()) {
+        FQuickFilterTable.clear();
+        return;
+    }
+    for (const auto& registerTable : FRegister->Tables) {
+        if (registerTable->LocalName == table) {
+            FQuickFilterTable = table;
+            return;
+        }
+    }
+}
+
+void TRegisterQuery::SetConnection(TADOConnection* connection) {
+    TADOQuery::SetConnection(connection);
+    try {
+        FRegister->SetConnection(connection, false);
+    } catch (const std::exception&) {
+    }
+}
+
+void TRegisterQuery::Rebuild() {
+    QString sql = FRegister->GetSelectSQL(FSelectAll);
+    if (OnChangeSQL)
+        OnChangeSQL(this, sql);
+    SQL().SetText(sql);
+    if (sql.isEmpty())
+        return;
+    ReconcileFields(FRegister->OpenResult(QStringLiteral("1=0"), FSelectAll, false));
+}
+
+// Fields whose column is gone or changed its class are freed; the others are
+// brought up to date, and missing ones are created.
+void TRegisterQuery::ReconcileFields(const TDataSet& result) {
+    for (TField* field : std::vector<TField*>(Fields())) {
+        const TField* model = result.FindField(field->FieldName());
+        if (!model || model->DataType() != field->DataType())
+            delete field;
+    }
+    QObject* owner = parent() ? parent() : this;
+    for (const TField* model : result.Fields()) {
+        if (TField* field = FindField(model->FieldName()))
+            CopyFieldSettings(*model, *field);
+        else
+            CreatePersistentField(*this, *model, RegisterFieldBaseName(model->FieldName()), owner);
+    }
+}
+
+void TRegisterQuery::InternalOpen() {
+    TADOQuery::InternalOpen();
+    if (!FRegister->Root)
+        FRegister->Load(FLocalName);
+    if (FRegister->Root)
+        SetProviderProperties();
+}
+
+// Edits of the joined rows are written to the root table alone, found by
+// its key, and the row is re-read with the journal's own select.
+void TRegisterQuery::SetProviderProperties() {
+    const TMetaRegisterTable& root = *FRegister->Root;
+    const QString marker = SQLOf(FRegister->DatabaseId).FilterMarker();
+    TADOProperties& properties = Properties();
+    properties[QStringLiteral("Unique Table")] =
+        root.SubstituteName.isEmpty() ? root.Name : root.SubstituteName;
+    properties[QStringLiteral("Update Criteria")] = 0;
+    properties[QStringLiteral("Resync Command")] = TextBeforeFilter(SQL().Text(), marker) +
+                                                   QStringLiteral(" where ") + root.GetAliasRef() +
+                                                   u'.' + root.IdFieldName + QStringLiteral(" = ?");
+    properties[QStringLiteral("Update Resync")] = 15;
+}

@@ -1,0 +1,63 @@
+// A query component showing a journal: setting its LocalName loads the
+// journal, writes its select and rebuilds the component's persistent fields
+// from the metadata; opening it lets edits of the joined rows go to the
+// journal's own table and re-read the row.
+#pragma once
+
+#include "platform/db/ado_query.h"
+
+#include <QFlags>
+
+#include <functional>
+#include <memory>
+
+class TRegister;
+
+enum TRegisterOption {
+    roBuildGrid = 1,
+    roShowQuickFilter = 2,
+    roRefreshSQL = 4,
+    roFilterTree = 8,
+};
+Q_DECLARE_FLAGS(TRegisterOptions, TRegisterOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TRegisterOptions)
+
+class TRegisterQuery : public TADOQuery {
+    Q_OBJECT
+public:
+    explicit TRegisterQuery(QObject* owner = nullptr);
+    ~TRegisterQuery() override;
+
+    QString LocalName() const { return FLocalName; }
+    void SetLocalName(const QString& name);
+    bool SelectAll() const { return FSelectAll; }
+    void SetSelectAll(bool selectAll);
+    TRegisterOptions RegisterOptions() const { return FRegisterOptions; }
+    void SetRegisterOptions(TRegisterOptions options) { FRegisterOptions = options; }
+    // Empty, or the local name of one of the journal's tables.
+    QString QuickFilterTable() const { return FQuickFilterTable; }
+    void SetQuickFilterTable(const QString& table);
+    // Also hands the connection to the journal.
+    void SetConnection(TADOConnection* connection);
+    TRegister& Register() const { return *FRegister; }
+
+    // May rewrite the generated select before the component takes it.
+    std::function<void(TRegisterQuery* sender, QString& sql)> OnChangeSQL;
+
+protected:
+    void InternalOpen() override;
+
+private:
+    void Rebuild();
+    void ReconcileFields(const TDataSet& result);
+    void SetProviderProperties();
+
+    QString FLocalName;
+    bool FSelectAll = false;
+    TRegisterOptions FRegisterOptions = TRegisterOptions(roBuildGrid | roFilterTree);
+    QString FQuickFilterTable;
+    std::unique_ptr<TRegister> FRegister;
+};
+
+// "fld_r" + the field name with its first "@" as "A" and "." and "*" as "_".
+QString RegisterFieldBaseName(const QString& fieldName);
