@@ -1,7 +1,15 @@
+// Migrato, the database copier. Kavrel starts it for an import with the source
+// file, its password, the target file, its password and "1"; started without
+// arguments it upgrades the program folder's "Data.mdb" from "DataNew.mdb".
+#include "copier/copy_parameters.h"
+#include "copier/dm_copy.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Migrato"));
-    return 0;
+    TdmCopy dmCopy(
+        ReadCopyParameters(QApplication::arguments().mid(1), QApplication::applicationDirPath()));
+    return dmCopy.Run();
 }
