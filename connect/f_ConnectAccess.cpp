@@ -44,7 +44,7 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& caption, Q
 QString PasswordLiteral(const QString& password) {
     if (password.isEmpty())
         return QStringLiteral("null");
-    return u'[' + QString(password).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']';
+    return u'\'' + QString(password).replace(QStringLiteral("'"), QStringLiteral("''")) + u'\'';
 }
 
 TFormConnectAccess::TFormConnectAccess(TConnectToDB_Access* connector, QWidget* parent)

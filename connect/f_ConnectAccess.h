@@ -55,5 +55,6 @@ private:
 };
 
 // A password as ALTER DATABASE PASSWORD takes it: null when empty, otherwise
-// in brackets, so that blanks or the word null stay part of the password.
+// a quoted text (quotes doubled), so that blanks, brackets or the word null
+// stay part of the password.
 QString PasswordLiteral(const QString& password);

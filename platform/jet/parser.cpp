@@ -1207,12 +1207,17 @@ private:
         unsupported(QStringLiteral("ALTER TABLE ... %1").arg(describe(current())), position());
     }
 
-    // A password of ALTER DATABASE: a word, a [bracketed] text, or null.
+    // A password of ALTER DATABASE: a word, a [bracketed] text, a 'quoted'
+    // text (any character, quotes doubled), or null.
     QString passwordWord() {
         const Token& t = current();
         if (isWord(u"NULL")) {
             ++at_;
             return QString();
+        }
+        if (t.kind == TokenKind::String) {
+            ++at_;
+            return stringValue(t);
         }
         if (t.kind == TokenKind::Word || t.kind == TokenKind::Bracketed ||
             t.kind == TokenKind::Number) {

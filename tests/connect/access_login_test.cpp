@@ -124,7 +124,8 @@ TEST_F(AccessLoginTest, CreateMakesANewFileAndNeverOverwrites) {
 TEST_F(AccessLoginTest, AnyPasswordCanBeSetChangedAndRemoved) {
     form_->edDB->setText(database_);
     const QString passwords[] = {QStringLiteral("secret"), QStringLiteral(" two words "),
-                                 QStringLiteral("null"), QStringLiteral("it's;[odd\"")};
+                                 QStringLiteral("null"), QStringLiteral("it's;[odd\""),
+                                 QStringLiteral("a]b")};
     QString current;
     for (const QString& next : passwords) {
         EXPECT_EQ(ChangePassword(current, next), QStringList{kChanged}) << next.toStdString();
@@ -137,18 +138,6 @@ TEST_F(AccessLoginTest, AnyPasswordCanBeSetChangedAndRemoved) {
     EXPECT_EQ(connector_->GetProperty(QStringLiteral("Mode")),
               QStringLiteral("Share Deny Read|Share Deny Write"))
         << "the change's properties stay until the next OK";
-}
-
-TEST_F(AccessLoginTest, ClosingBracketIsRefusedSafelyOrTakenWhole) {
-    form_->edDB->setText(database_);
-    const QStringList seen = ChangePassword(QString(), QStringLiteral("a]b"));
-    if (seen == QStringList{kChanged}) {
-        EXPECT_TRUE(OpensWith(QStringLiteral("a]b")));
-        EXPECT_FALSE(OpensWith(QStringLiteral("a")));
-    } else {
-        EXPECT_EQ(seen, QStringList{kNotChanged});
-        EXPECT_TRUE(OpensWith(QString()));
-    }
 }
 
 TEST_F(AccessLoginTest, WrongOldPasswordOrAnOpenFileLeavesThePasswordAlone) {
@@ -186,11 +175,11 @@ TEST(ChangePasswordWindow, DifferentConfirmationKeepsTheWindowOpen) {
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST(AccessPasswordLiteral, EmptyIsNullAndTextIsBracketed) {
+TEST(AccessPasswordLiteral, EmptyIsNullAndTextIsQuoted) {
     EXPECT_EQ(PasswordLiteral(QString()), QStringLiteral("null"));
-    EXPECT_EQ(PasswordLiteral(QStringLiteral("null")), QStringLiteral("[null]"));
-    EXPECT_EQ(PasswordLiteral(QStringLiteral("a b")), QStringLiteral("[a b]"));
-    EXPECT_EQ(PasswordLiteral(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
+    EXPECT_EQ(PasswordLiteral(QStringLiteral("null")), QStringLiteral("'null'"));
+    EXPECT_EQ(PasswordLiteral(QStringLiteral("a b")), QStringLiteral("'a b'"));
+    EXPECT_EQ(PasswordLiteral(QStringLiteral("it's]")), QStringLiteral("'it''s]'"));
 }
 
 } // namespace

@@ -79,7 +79,10 @@ TEST_F(DatabaseTest, PasswordGatesOpeningAndChangesOnlyExclusively) {
     db.open(path, withPassword("my secret", jet::ShareMode::Exclusive));
     EXPECT_EQ(errorOf([&] { db.execute("ALTER DATABASE PASSWORD other wrong"); }),
               QStringLiteral("Недопустимый пароль."));
-    db.execute("ALTER DATABASE PASSWORD null [my secret]");
+    db.execute("ALTER DATABASE PASSWORD 'it''s ]odd' [my secret]");
+    db.close();
+    db.open(path, withPassword("it's ]odd", jet::ShareMode::Exclusive));
+    db.execute("ALTER DATABASE PASSWORD null 'it''s ]odd'");
     db.close();
     db.open(path);
     EXPECT_EQ(db.tableNames(), QStringList{"T"});
