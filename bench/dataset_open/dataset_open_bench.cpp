@@ -178,19 +178,6 @@ double bytesPerRow(TADOConnection& connection) {
     return query.RecordCount() > 0 ? double(after - before) / query.RecordCount() : 0;
 }
 
-QString takeDatabaseArgument(int& argc, char** argv) {
-    QString path = QStringLiteral("jet_query_bench.mdb");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--database") {
-            path = QString::fromLocal8Bit(argv[i + 1]);
-            std::copy(argv + i + 2, argv + argc, argv + i);
-            argc -= 2;
-            break;
-        }
-    }
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

@@ -137,25 +137,12 @@ void GridSummaryAndGrouping(benchmark::State& state, TDataSource& source) {
     }
 }
 
-QString TakeDatabaseArgument(int& argc, char** argv) {
-    QString path = QStringLiteral("jet_query_bench.mdb");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--database") {
-            path = QString::fromLocal8Bit(argv[i + 1]);
-            std::copy(argv + i + 2, argv + argc, argv + i);
-            argc -= 2;
-            break;
-        }
-    }
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString path = TakeDatabaseArgument(argc, argv);
+    const QString path = takeDatabaseArgument(argc, argv);
     benchmark::Initialize(&argc, argv);
     ensureBudgetDatabase(path);
 

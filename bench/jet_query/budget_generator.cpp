@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -109,4 +110,17 @@ void ensureBudgetDatabase(const QString& path) {
     fillDictionaries(db);
     fillMovements(db);
     tx.commit();
+}
+
+QString takeDatabaseArgument(int& argc, char** argv) {
+    QString path = QStringLiteral("jet_query_bench.mdb");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--database") {
+            path = QString::fromLocal8Bit(argv[i + 1]);
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            break;
+        }
+    }
+    return path;
 }

@@ -7,3 +7,7 @@
 
 // Creates and fills the database at `path` unless a complete one is there.
 void ensureBudgetDatabase(const QString& path);
+
+// The database path given as "--database PATH" (removed from the arguments,
+// so the benchmark library does not see it), else the default file name.
+QString takeDatabaseArgument(int& argc, char** argv);

@@ -253,19 +253,6 @@ void registerTranslation(const QString& sql, sqlite3* raw) {
     })->Unit(benchmark::kMicrosecond);
 }
 
-QString takeDatabaseArgument(int& argc, char** argv) {
-    QString path = QStringLiteral("jet_query_bench.mdb");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--database") {
-            path = QString::fromLocal8Bit(argv[i + 1]);
-            std::copy(argv + i + 2, argv + argc, argv + i);
-            argc -= 2;
-            break;
-        }
-    }
-    return path;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
