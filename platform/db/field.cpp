@@ -178,12 +178,15 @@ QDateTime TField::AsDateTime() const {
 }
 
 QString TField::DisplayText() const {
-    const QVariant value = Value();
+    return DisplayTextOf(Value());
+}
+
+QString TField::DisplayTextOf(const QVariant& value) const {
     return value.isNull() ? QString() : FormatDisplay(value);
 }
 
-QString TField::FormatDisplay(const QVariant&) const {
-    return AsString();
+QString TField::FormatDisplay(const QVariant& value) const {
+    return value.toString();
 }
 
 QVariant TField::ReadCell(const TRowStore& store, int column, quint32 row) const {
@@ -398,6 +401,10 @@ QString TBooleanField::AsString() const {
         return {};
     }
     return AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString TBooleanField::FormatDisplay(const QVariant& value) const {
+    return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // Dates and times

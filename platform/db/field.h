@@ -73,6 +73,9 @@ public:
     QDateTime AsDateTime() const;
     void SetAsDateTime(const QDateTime& value) { SetValue(value); }
     QString DisplayText() const;
+    // The text the field shows for a value of any row (its display format
+    // applied); empty for NULL.
+    QString DisplayTextOf(const QVariant& value) const;
 
     // Called after a value was assigned.
     std::function<void(TField*)> OnChange;
@@ -263,6 +266,9 @@ public:
     QVariant Convert(const QVariant& value) const override;
     QVariant ReadCell(const TRowStore& store, int column, quint32 row) const override;
     QString AsString() const override;
+
+protected:
+    QString FormatDisplay(const QVariant& value) const override;
 };
 
 // Date-times are stored as milliseconds counted from the Julian day epoch.

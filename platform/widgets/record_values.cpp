@@ -10,16 +10,6 @@
 
 namespace {
 
-// A field formats a value through its protected FormatDisplay; this names it
-// through a derived class so that a row other than the current one can be
-// shown as the field itself would show it.
-struct TDisplayFormatter : TField {
-    static QString Format(const TField& field, const QVariant& value) {
-        const auto format = &TDisplayFormatter::FormatDisplay;
-        return (field.*format)(value);
-    }
-};
-
 bool IsStored(const TField& field) {
     return field.DataSet() != nullptr && field.StoreColumn() >= 0;
 }
@@ -85,22 +75,8 @@ QVariant RecordValue(const TField& field, quint32 record) {
     return field.ReadCell(StoreOf(field), field.StoreColumn(), record);
 }
 
-// Text and Boolean fields show their current row's own text rather than the
-// value handed to them, so their stored values are written out here.
 QString RecordDisplayText(const TField& field, quint32 record) {
-    const QVariant value = RecordValue(field, record);
-    if (value.isNull()) {
-        return {};
-    }
-    switch (field.DataType()) {
-    case ftString:
-    case ftWideString:
-        return value.toString();
-    case ftBoolean:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return TDisplayFormatter::Format(field, value);
-    }
+    return field.DisplayTextOf(RecordValue(field, record));
 }
 
 bool IsNumericField(const TField& field) {

@@ -46,6 +46,23 @@ TEST_F(ClientDataSetTest, DefinedFieldsHoldTheirTypes) {
     EXPECT_EQ(set.FieldByName("Summa")->DisplayText(), QString("1") + QChar(0x00A0) + "200,50");
 }
 
+TEST_F(ClientDataSetTest, FieldsShowAnyRowsValueAsTheyShowTheirOwn) {
+    set.Last(); // the current row must not leak into another row's text
+    EXPECT_EQ(set.FieldByName("Name")->DisplayTextOf("Транспорт"), "Транспорт");
+    EXPECT_EQ(set.FieldByName("Summa")->DisplayTextOf(300.0), "300,00");
+    EXPECT_EQ(set.FieldByName("Day")->DisplayTextOf(QDateTime(QDate(2024, 1, 1), QTime())),
+              "01.01.2024");
+    EXPECT_EQ(set.FieldByName("Name")->DisplayTextOf(QVariant()), QString());
+    TClientDataSet flags;
+    flags.FieldDefs().Add("Done", ftBoolean);
+    flags.CreateDataSet();
+    flags.Append();
+    flags.FieldByName("Done")->SetAsBoolean(true);
+    flags.Post();
+    EXPECT_EQ(flags.FieldByName("Done")->DisplayTextOf(false), "False");
+    EXPECT_EQ(flags.FieldByName("Done")->DisplayText(), "True");
+}
+
 TEST_F(ClientDataSetTest, SortFilterLocateAndDelete) {
     set.SetSort("Day DESC");
     EXPECT_EQ(Names(set), QStringList({"еда вне дома", "Еда", "Транспорт"}));
