@@ -135,25 +135,8 @@ void TDictionary::FinishLoad() {
 
 void TDictionary::SetConnection(TADOConnection* connection, bool makeMain) {
     Connection = connection;
-    if (OnGetConnection) {
-        const auto forRole = [&](const QString& role) {
-            TADOConnection* chosen = connection;
-            OnGetConnection(role, chosen);
-            return chosen;
-        };
-        FTableQuery->SetConnection(forRole(QStringLiteral("TableQuery")));
-        FColumnQuery->SetConnection(forRole(QStringLiteral("ColumnQuery")));
-        FResultQuery->SetConnection(forRole(QStringLiteral("ResultQuery")));
-        Constraints.Connection = forRole(QStringLiteral("RightsQuery"));
-        return;
-    }
-    if (makeMain)
-        ConnectInfo().Connection = connection;
-    TADOConnection* main = ConnectInfo().Connection;
-    FTableQuery->SetConnection(main);
-    FColumnQuery->SetConnection(main);
-    FResultQuery->SetConnection(makeMain ? main : ConnectInfo().ConnectionOf(DatabaseId));
-    Constraints.Connection = main;
+    ConnectMetaQueries({*FTableQuery, *FColumnQuery, *FResultQuery, Constraints}, connection,
+                       makeMain, DatabaseId, OnGetConnection);
 }
 
 bool TDictionary::IsTree() const {

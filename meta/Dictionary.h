@@ -5,6 +5,7 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
+#include "meta/MetaQuery.h"
 #include "meta/RightConstraints.h"
 
 #include <QString>
@@ -18,9 +19,6 @@ class TADOQuery;
 
 class TDictionary {
 public:
-    using TGetConnectionEvent =
-        std::function<void(const QString& role, TADOConnection*& connection)>;
-
     TADOConnection* Connection = nullptr;
     TGetConnectionEvent OnGetConnection;
     bool IncludeCalcColumns = false;

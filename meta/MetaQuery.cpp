@@ -2,6 +2,7 @@
 
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
+#include "meta/RightConstraints.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
 
@@ -66,4 +67,27 @@ QString TextBeforeFilter(const QString& sql, const QString& filterMarker) {
         marker.chop(4);
     const qsizetype start = sql.indexOf(QStringLiteral("where ") + marker, 0, Qt::CaseInsensitive);
     return start < 0 ? sql : sql.left(start);
+}
+
+void ConnectMetaQueries(const TMetaQueries& queries, TADOConnection* connection, bool makeMain,
+                        int databaseId, const TGetConnectionEvent& onGetConnection) {
+    if (onGetConnection) {
+        const auto forRole = [&](const QString& role) {
+            TADOConnection* chosen = connection;
+            onGetConnection(role, chosen);
+            return chosen;
+        };
+        queries.Table.SetConnection(forRole(QStringLiteral("TableQuery")));
+        queries.Column.SetConnection(forRole(QStringLiteral("ColumnQuery")));
+        queries.Result.SetConnection(forRole(QStringLiteral("ResultQuery")));
+        queries.Constraints.Connection = forRole(QStringLiteral("RightsQuery"));
+        return;
+    }
+    if (makeMain)
+        ConnectInfo().Connection = connection;
+    TADOConnection* main = ConnectInfo().Connection;
+    queries.Table.SetConnection(main);
+    queries.Column.SetConnection(main);
+    queries.Result.SetConnection(makeMain ? main : ConnectInfo().ConnectionOf(databaseId));
+    queries.Constraints.Connection = main;
 }

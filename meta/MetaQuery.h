@@ -6,7 +6,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class TADOConnection;
 class TADOQuery;
+class TRightConstraints;
 class TDataSet;
 class TMetaTable;
 class TSQLGenerator;
@@ -22,6 +26,26 @@ public:
 private:
     const TDataSet& FDataSet;
 };
+
+// Lets the owner of a journal or dictionary choose the connection of each
+// of its queries by role: "TableQuery", "ColumnQuery", "ResultQuery" and
+// "RightsQuery".
+using TGetConnectionEvent = std::function<void(const QString& role, TADOConnection*& connection)>;
+
+// The queries a journal or dictionary loads and opens through.
+struct TMetaQueries {
+    TADOQuery& Table;
+    TADOQuery& Column;
+    TADOQuery& Result;
+    TRightConstraints& Constraints;
+};
+
+// Binds the queries to their connections: chosen by the owner's event when
+// it is assigned; otherwise the metadata is read through the main connection
+// (the given one, when it is made main) and the result through the
+// database's own connection.
+void ConnectMetaQueries(const TMetaQueries& queries, TADOConnection* connection, bool makeMain,
+                        int databaseId, const TGetConnectionEvent& onGetConnection);
 
 // Closes the query, sets its text and opens it.
 void OpenQueryText(TADOQuery& query, const QString& sql);

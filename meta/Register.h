@@ -5,6 +5,7 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
+#include "meta/MetaQuery.h"
 #include "meta/RightConstraints.h"
 
 #include <QString>
@@ -20,11 +21,6 @@ class TField;
 
 class TRegister {
 public:
-    // Lets the owner choose the connection of each query role: "TableQuery",
-    // "ColumnQuery", "ResultQuery" and "RightsQuery".
-    using TGetConnectionEvent =
-        std::function<void(const QString& role, TADOConnection*& connection)>;
-
     std::vector<std::unique_ptr<TMetaRegisterTable>> Tables; // in load order
     TADOConnection* Connection = nullptr;
     bool Grouped = false;
