@@ -65,14 +65,5 @@ void TDictionaryQuery::InternalOpen() {
 
 // The key is always "id" in a dictionary.
 void TDictionaryQuery::SetProviderProperties() {
-    const TMetaTable& table = *FDictionary->Table;
-    const QString marker = SQLOf(FDictionary->DatabaseId).FilterMarker();
-    TADOProperties& properties = Properties();
-    properties[QStringLiteral("Unique Table")] =
-        table.SubstituteName.isEmpty() ? table.Name : table.SubstituteName;
-    properties[QStringLiteral("Update Criteria")] = 0;
-    properties[QStringLiteral("Resync Command")] = TextBeforeFilter(SQL().Text(), marker) +
-                                                   QStringLiteral(" where ") + table.GetAliasRef() +
-                                                   QStringLiteral(".id = ?");
-    properties[QStringLiteral("Update Resync")] = 15;
+    SetEditThroughTable(*this, *FDictionary->Table, QStringLiteral("id"), FDictionary->DatabaseId);
 }

@@ -91,3 +91,16 @@ void ConnectMetaQueries(const TMetaQueries& queries, TADOConnection* connection,
     queries.Result.SetConnection(makeMain ? main : ConnectInfo().ConnectionOf(databaseId));
     queries.Constraints.Connection = main;
 }
+
+void SetEditThroughTable(TADOQuery& query, const TMetaTable& table, const QString& keyField,
+                         int databaseId) {
+    const QString marker = SQLOf(databaseId).FilterMarker();
+    TADOProperties& properties = query.Properties();
+    properties[QStringLiteral("Unique Table")] =
+        table.SubstituteName.isEmpty() ? table.Name : table.SubstituteName;
+    properties[QStringLiteral("Update Criteria")] = 0;
+    properties[QStringLiteral("Resync Command")] = TextBeforeFilter(query.SQL().Text(), marker) +
+                                                   QStringLiteral(" where ") + table.GetAliasRef() +
+                                                   u'.' + keyField + QStringLiteral(" = ?");
+    properties[QStringLiteral("Update Resync")] = 15;
+}

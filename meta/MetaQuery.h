@@ -47,6 +47,12 @@ struct TMetaQueries {
 void ConnectMetaQueries(const TMetaQueries& queries, TADOConnection* connection, bool makeMain,
                         int databaseId, const TGetConnectionEvent& onGetConnection);
 
+// Sets the provider properties that make a result editable through one
+// table: edits are written to it alone, found by the key field, and the row
+// is re-read with the query's own select (cut before its filter) by key.
+void SetEditThroughTable(TADOQuery& query, const TMetaTable& table, const QString& keyField,
+                         int databaseId);
+
 // Closes the query, sets its text and opens it.
 void OpenQueryText(TADOQuery& query, const QString& sql);
 

@@ -103,13 +103,5 @@ void TRegisterQuery::InternalOpen() {
 // its key, and the row is re-read with the journal's own select.
 void TRegisterQuery::SetProviderProperties() {
     const TMetaRegisterTable& root = *FRegister->Root;
-    const QString marker = SQLOf(FRegister->DatabaseId).FilterMarker();
-    TADOProperties& properties = Properties();
-    properties[QStringLiteral("Unique Table")] =
-        root.SubstituteName.isEmpty() ? root.Name : root.SubstituteName;
-    properties[QStringLiteral("Update Criteria")] = 0;
-    properties[QStringLiteral("Resync Command")] = TextBeforeFilter(SQL().Text(), marker) +
-                                                   QStringLiteral(" where ") + root.GetAliasRef() +
-                                                   u'.' + root.IdFieldName + QStringLiteral(" = ?");
-    properties[QStringLiteral("Update Resync")] = 15;
+    SetEditThroughTable(*this, root, root.IdFieldName, FRegister->DatabaseId);
 }
