@@ -2,6 +2,7 @@
 
 #include "platform/jet/date_text.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace jet {
@@ -27,7 +28,11 @@ bool isWordStart(QChar c) {
     return c.isLetter() || c == u'_';
 }
 bool isWordPart(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+    char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+               u == u'_' || u == u'$';
+    return c.isLetterOrNumber();
 }
 
 class Lexer {
@@ -160,10 +165,12 @@ private:
     }
 
     Token delimited(qsizetype start, char16_t close, TokenKind kind, const QString& error) {
-        qsizetype end = sql_.indexOf(QChar(close), at_ + 1);
-        if (end < 0)
+        ++at_;
+        while (at_ < sql_.size() && sql_[at_] != close)
+            ++at_;
+        if (at_ == sql_.size())
             raiseSyntaxError(error, int(start) + 1);
-        at_ = end + 1;
+        ++at_;
         return make(kind, start);
     }
 
@@ -199,8 +206,9 @@ constexpr int maxNesting = 200;
 
 class Parser {
 public:
-    Parser(const QString& sql, SyntaxTree& tree)
-        : sql_(sql), tree_(tree), tokens_(Lexer(sql).run()) {}
+    explicit Parser(SyntaxTree& tree)
+        : sql_(tree.source), text_(tree.source.constData()), tree_(tree),
+          tokens_(Lexer(tree.source).run()) {}
 
     void parse() {
         Statement& st = tree_.statement;
@@ -228,6 +236,7 @@ public:
 
 private:
     const QString& sql_;
+    const QChar* text_; // sql_'s characters, for views of tokens
     SyntaxTree& tree_;
     std::vector<Token> tokens_;
     size_t at_ = 0;
@@ -256,18 +265,31 @@ private:
         return tokens_[std::min(at_ + n, tokens_.size() - 1)];
     }
     int position() const { return int(current().start) + 1; }
-    QStringView view(const Token& t) const { return QStringView(sql_).mid(t.start, t.length); }
+    QStringView view(const Token& t) const { return QStringView(text_ + t.start, t.length); }
 
+    // Keywords come as literals: the templates take their length as known
+    // rather than scanning them on every test.
     bool isWordToken(const Token& t, QStringView word) const {
-        return t.kind == TokenKind::Word && t.length == word.size() &&
-               view(t).compare(word, Qt::CaseInsensitive) == 0;
+        return t.kind == TokenKind::Word && t.length == word.size() && sameName(view(t), word);
+    }
+    template <size_t N> bool isWordToken(const Token& t, const char16_t (&word)[N]) const {
+        return isWordToken(t, QStringView(word, N - 1));
     }
     bool isWord(QStringView word) const { return isWordToken(current(), word); }
+    template <size_t N> bool isWord(const char16_t (&word)[N]) const {
+        return isWord(QStringView(word, N - 1));
+    }
     bool acceptWord(QStringView word) {
         if (!isWord(word))
             return false;
         ++at_;
         return true;
+    }
+    template <size_t N> bool acceptWord(const char16_t (&word)[N]) {
+        return acceptWord(QStringView(word, N - 1));
+    }
+    template <size_t N> void expectWord(const char16_t (&word)[N]) {
+        expectWord(QStringView(word, N - 1));
     }
     void expectWord(QStringView word) {
         if (!acceptWord(word))
@@ -280,7 +302,9 @@ private:
                sql_[current().start] == symbol;
     }
     bool isSymbolText(QStringView text) const {
-        return current().kind == TokenKind::Symbol && view(current()) == text;
+        QStringView symbol = view(current());
+        return current().kind == TokenKind::Symbol && symbol.size() == text.size() &&
+               std::equal(symbol.begin(), symbol.end(), text.begin());
     }
     bool acceptSymbol(char16_t symbol) {
         if (!isSymbol(symbol))
@@ -322,19 +346,19 @@ private:
     bool isName(const Token& t) const {
         return t.kind == TokenKind::Bracketed || (t.kind == TokenKind::Word && !isReserved(t));
     }
-    QString nameText(const Token& t) const {
+    QStringView nameText(const Token& t) const {
         if (t.kind == TokenKind::Bracketed)
-            return sql_.mid(t.start + 1, t.length - 2);
-        return view(t).toString();
+            return view(t).mid(1, t.length - 2);
+        return view(t);
     }
-    QString expectName() {
+    QStringView expectName() {
         if (!isName(current()))
             raiseSyntaxError(QStringLiteral("ожидалось имя, найдено %1").arg(describe(current())),
                              position());
         return nameText(tokens_[at_++]);
     }
     // An alias: after AS any name, without AS a name that is not a keyword.
-    QString acceptAlias() {
+    QStringView acceptAlias() {
         if (acceptWord(u"AS")) {
             if (current().kind == TokenKind::String)
                 return stringValue(tokens_[at_++]);
@@ -344,11 +368,21 @@ private:
             return nameText(tokens_[at_++]);
         return {};
     }
-    QString stringValue(const Token& t) const {
+    QStringView stringValue(const Token& t) const {
         QChar quote = sql_[t.start];
-        QString value = sql_.mid(t.start + 1, t.length - 2);
-        value.replace(QString(2, quote), QString(quote));
-        return value;
+        QStringView value = view(t).mid(1, t.length - 2);
+        if (!value.contains(quote))
+            return value;
+        QString unquoted = value.toString();
+        unquoted.replace(QString(2, quote), QString(quote));
+        return tree_.keep(std::move(unquoted));
+    }
+    // Function names are kept upper-case, the form the translator knows them by.
+    QStringView upperName(QStringView name) const {
+        for (QChar c : name)
+            if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+                return tree_.keep(name.toString().toUpper());
+        return name;
     }
 
     // ---- queries ------------------------------------------------------
@@ -359,7 +393,7 @@ private:
 
     Query* parseQuery() {
         Nesting nesting(*this, position());
-        Query* query = &tree_.queries.emplace_back();
+        Query* query = &tree_.queries.make();
         parseQueryMember(*query);
         while (acceptWord(u"UNION")) {
             query->unionAll.push_back(acceptWord(u"ALL"));
@@ -384,13 +418,13 @@ private:
             }
             // A parenthesised UNION inside a UNION: keep it as a member that
             // reads from the inner query.
-            Select* wrapper = &tree_.selects.emplace_back();
+            Select* wrapper = &tree_.selects.make();
             SelectItem all;
             all.star = true;
             wrapper->items.push_back(all);
             TableRef* source = newTable(TableRef::Kind::Subquery, position());
             source->query = inner;
-            source->alias = QStringLiteral("union_member");
+            source->alias = u"union_member";
             wrapper->from.push_back(source);
             query.members.push_back(wrapper);
             return;
@@ -400,7 +434,7 @@ private:
 
     Select* parseSelect() {
         expectWord(u"SELECT");
-        Select* select = &tree_.selects.emplace_back();
+        Select* select = &tree_.selects.make();
         if (acceptWord(u"DISTINCT") || acceptWord(u"DISTINCTROW"))
             select->distinct = true;
         else
@@ -414,7 +448,7 @@ private:
         }
         parseSelectItems(*select);
         if (acceptWord(u"INTO"))
-            select->into = expectName();
+            select->into = expectName().toString();
         if (acceptWord(u"FROM"))
             select->from = parseSources();
         if (acceptWord(u"WHERE"))
@@ -469,7 +503,7 @@ private:
     }
 
     TableRef* newTable(TableRef::Kind kind, int pos) {
-        TableRef* t = &tree_.tables.emplace_back();
+        TableRef* t = &tree_.tables.make();
         t->kind = kind;
         t->position = pos;
         return t;
@@ -526,7 +560,7 @@ private:
                 expectSymbol(u')');
                 sub->alias = acceptAlias();
                 if (sub->alias.isEmpty())
-                    sub->alias = QStringLiteral("Expr%1").arg(pos);
+                    sub->alias = tree_.keep(QStringLiteral("Expr%1").arg(pos));
                 return sub;
             }
             TableRef* inner = parseJoin();
@@ -544,7 +578,7 @@ private:
     }
 
     // ---- expressions, lowest precedence first -------------------------
-    Expr* binary(const QString& op, Expr* left, Expr* right, int pos) {
+    Expr* binary(QStringView op, Expr* left, Expr* right, int pos) {
         Expr* e = tree_.newExpr(ExprKind::Binary, pos);
         e->op = op;
         e->args = {left, right};
@@ -561,7 +595,7 @@ private:
         while (isWord(ops[level])) {
             int pos = position();
             ++at_;
-            left = binary(ops[level].toString(), left, parseLogic(level + 1), pos);
+            left = binary(ops[level], left, parseLogic(level + 1), pos);
         }
         return left;
     }
@@ -572,7 +606,7 @@ private:
             Nesting nesting(*this, pos);
             ++at_;
             Expr* e = tree_.newExpr(ExprKind::Unary, pos);
-            e->op = QStringLiteral("NOT");
+            e->op = u"NOT";
             e->args = {parseNot()};
             return e;
         }
@@ -588,7 +622,7 @@ private:
             for (QStringView op : comparisons) {
                 if (isSymbolText(op)) {
                     ++at_;
-                    left = binary(op.toString(), left, parseConcat(), pos);
+                    left = binary(op, left, parseConcat(), pos);
                     matched = true;
                     break;
                 }
@@ -610,7 +644,7 @@ private:
             if (negated)
                 ++at_;
             if (acceptWord(u"LIKE")) {
-                left = binary(QStringLiteral("LIKE"), left, parseConcat(), pos);
+                left = binary(u"LIKE", left, parseConcat(), pos);
                 left->negated = negated;
             } else if (acceptWord(u"BETWEEN")) {
                 Expr* e = tree_.newExpr(ExprKind::Between, pos);
@@ -651,7 +685,7 @@ private:
         while (isSymbol(u'&')) {
             int pos = position();
             ++at_;
-            left = binary(QStringLiteral("&"), left, parseAdditive(), pos);
+            left = binary(u"&", left, parseAdditive(), pos);
         }
         return left;
     }
@@ -660,7 +694,8 @@ private:
         Expr* left = parseMod();
         while (isSymbol(u'+') || isSymbol(u'-')) {
             int pos = position();
-            QString op = view(tokens_[at_++]).toString();
+            QStringView op = isSymbol(u'+') ? QStringView(u"+") : QStringView(u"-");
+            ++at_;
             left = binary(op, left, parseMod(), pos);
         }
         return left;
@@ -671,7 +706,7 @@ private:
         while (isWord(u"MOD")) {
             int pos = position();
             ++at_;
-            left = binary(QStringLiteral("MOD"), left, parseIntDivision(), pos);
+            left = binary(u"MOD", left, parseIntDivision(), pos);
         }
         return left;
     }
@@ -681,7 +716,7 @@ private:
         while (isSymbol(u'\\')) {
             int pos = position();
             ++at_;
-            left = binary(QStringLiteral("\\"), left, parseMultiplicative(), pos);
+            left = binary(u"\\", left, parseMultiplicative(), pos);
         }
         return left;
     }
@@ -690,7 +725,8 @@ private:
         Expr* left = parseNegation();
         while (isSymbol(u'*') || isSymbol(u'/')) {
             int pos = position();
-            QString op = view(tokens_[at_++]).toString();
+            QStringView op = isSymbol(u'*') ? QStringView(u"*") : QStringView(u"/");
+            ++at_;
             left = binary(op, left, parseNegation(), pos);
         }
         return left;
@@ -700,17 +736,18 @@ private:
         if (isSymbol(u'-') || isSymbol(u'+')) {
             int pos = position();
             Nesting nesting(*this, pos);
-            QString op = view(tokens_[at_++]).toString();
+            bool minus = isSymbol(u'-');
+            ++at_;
             Expr* operand = parseNegation();
-            if (op == u"+")
+            if (!minus)
                 return operand;
             if (operand->kind == ExprKind::Number && !operand->text.startsWith(u'-')) {
-                operand->text.prepend(u'-');
+                operand->text = tree_.keep(u'-' + operand->text.toString());
                 operand->position = pos;
                 return operand;
             }
             Expr* e = tree_.newExpr(ExprKind::Unary, pos);
-            e->op = op;
+            e->op = u"-";
             e->args = {operand};
             return e;
         }
@@ -722,7 +759,7 @@ private:
         while (isSymbol(u'^')) {
             int pos = position();
             ++at_;
-            left = binary(QStringLiteral("^"), left, parsePrimary(), pos);
+            left = binary(u"^", left, parsePrimary(), pos);
         }
         return left;
     }
@@ -733,7 +770,7 @@ private:
         switch (t.kind) {
         case TokenKind::Number: {
             Expr* e = tree_.newExpr(ExprKind::Number, pos);
-            e->text = view(t).toString();
+            e->text = view(t);
             ++at_;
             return e;
         }
@@ -748,7 +785,7 @@ private:
             if (!stored)
                 raiseSyntaxError(QStringLiteral("неверная дата %1").arg(describe(t)), pos);
             Expr* e = tree_.newExpr(ExprKind::Date, pos);
-            e->text = *stored;
+            e->text = tree_.keep(*stored);
             ++at_;
             return e;
         }
@@ -812,7 +849,7 @@ private:
         }
         if (isWord(u"TRUE") || isWord(u"FALSE")) {
             Expr* e = tree_.newExpr(ExprKind::Boolean, pos);
-            e->text = isWord(u"TRUE") ? QStringLiteral("-1") : QStringLiteral("0");
+            e->text = isWord(u"TRUE") ? QStringView(u"-1") : QStringView(u"0");
             ++at_;
             return e;
         }
@@ -837,7 +874,7 @@ private:
     Expr* functionCall(int pos) {
         Nesting nesting(*this, pos);
         Expr* e = tree_.newExpr(ExprKind::Function, pos);
-        e->text = view(tokens_[at_]).toString().toUpper();
+        e->text = upperName(view(tokens_[at_]));
         at_ += 2;
         if (acceptSymbol(u')'))
             return e;
@@ -870,11 +907,11 @@ private:
     void parseInsert(Statement& st) {
         st.kind = StatementKind::Insert;
         expectWord(u"INTO");
-        st.table = expectName();
+        st.table = expectName().toString();
         if (acceptSymbol(u'(')) {
             do {
                 st.columnPositions.push_back(position());
-                st.columns.push_back(expectName());
+                st.columns.push_back(expectName().toString());
             } while (acceptSymbol(u','));
             expectSymbol(u')');
         }
@@ -911,7 +948,7 @@ private:
     void parseDelete(Statement& st) {
         st.kind = StatementKind::Delete;
         if (!acceptSymbol(u'*') && !isWord(u"FROM")) {
-            st.table = expectName();
+            st.table = expectName().toString();
             if (acceptSymbol(u'.'))
                 expectSymbol(u'*');
         }
@@ -921,7 +958,7 @@ private:
             // The server form "DELETE FROM t FROM t JOIN ...": the first FROM names the target.
             if (st.from.size() != 1 || st.from[0]->kind != TableRef::Kind::Table)
                 unexpected();
-            st.table = st.from[0]->name;
+            st.table = st.from[0]->name.toString();
             st.from = parseSources();
         }
         if (acceptWord(u"WHERE"))
@@ -933,7 +970,7 @@ private:
         bool unique = acceptWord(u"UNIQUE");
         if (!unique && acceptWord(u"TABLE")) {
             st.kind = StatementKind::CreateTable;
-            st.table = expectName();
+            st.table = expectName().toString();
             expectSymbol(u'(');
             do {
                 if (isWord(u"CONSTRAINT"))
@@ -948,9 +985,9 @@ private:
         st.kind = StatementKind::CreateIndex;
         IndexDefinition index;
         index.unique = unique;
-        index.name = expectName();
+        index.name = expectName().toString();
         expectWord(u"ON");
-        index.table = st.table = expectName();
+        index.table = st.table = expectName().toString();
         parseIndexColumns(index);
         if (acceptWord(u"WITH")) {
             do {
@@ -968,7 +1005,7 @@ private:
     void parseIndexColumns(IndexDefinition& index) {
         expectSymbol(u'(');
         do {
-            index.columns.push_back(expectName());
+            index.columns.push_back(expectName().toString());
             bool descending = acceptWord(u"DESC");
             if (!descending)
                 acceptWord(u"ASC");
@@ -980,7 +1017,7 @@ private:
     void parseTableConstraint(Statement& st) {
         expectWord(u"CONSTRAINT");
         IndexDefinition index;
-        index.name = expectName();
+        index.name = expectName().toString();
         index.table = st.table;
         if (acceptWord(u"PRIMARY")) {
             expectWord(u"KEY");
@@ -1021,7 +1058,7 @@ private:
     ColumnDefinition parseColumnDefinition(Statement& st) {
         ColumnDefinition def;
         def.position = position();
-        def.info.name = expectName();
+        def.info.name = expectName().toString();
         parseColumnType(def);
         for (;;) {
             if (acceptWord(u"NOT")) {
@@ -1158,15 +1195,15 @@ private:
     void parseDrop(Statement& st) {
         if (acceptWord(u"TABLE")) {
             st.kind = StatementKind::DropTable;
-            st.table = expectName();
+            st.table = expectName().toString();
             return;
         }
         expectWord(u"INDEX");
         st.kind = StatementKind::DropIndex;
         IndexDefinition index;
-        index.name = expectName();
+        index.name = expectName().toString();
         expectWord(u"ON");
-        index.table = st.table = expectName();
+        index.table = st.table = expectName().toString();
         st.indexes.push_back(index);
     }
 
@@ -1179,7 +1216,7 @@ private:
             return;
         }
         expectWord(u"TABLE");
-        st.table = expectName();
+        st.table = expectName().toString();
         if (acceptWord(u"ADD")) {
             if (isWord(u"CONSTRAINT") || isWord(u"PRIMARY"))
                 unsupported(QStringLiteral("ALTER TABLE ... ADD CONSTRAINT"), position());
@@ -1200,7 +1237,7 @@ private:
             acceptWord(u"COLUMN");
             do {
                 st.columnPositions.push_back(position());
-                st.columns.push_back(expectName());
+                st.columns.push_back(expectName().toString());
             } while (acceptSymbol(u','));
             return;
         }
@@ -1217,12 +1254,12 @@ private:
         }
         if (t.kind == TokenKind::String) {
             ++at_;
-            return stringValue(t);
+            return stringValue(t).toString();
         }
         if (t.kind == TokenKind::Word || t.kind == TokenKind::Bracketed ||
             t.kind == TokenKind::Number) {
             ++at_;
-            return t.kind == TokenKind::Bracketed ? nameText(t) : view(t).toString();
+            return nameText(t).toString();
         }
         raiseSyntaxError(QStringLiteral("ожидался пароль, найдено %1").arg(describe(t)),
                          position());
@@ -1233,7 +1270,8 @@ private:
 
 std::unique_ptr<SyntaxTree> parseStatement(const QString& sql) {
     auto tree = std::make_unique<SyntaxTree>();
-    Parser(sql, *tree).parse();
+    tree->source = sql;
+    Parser(*tree).parse();
     return tree;
 }
 

@@ -102,6 +102,7 @@ bool isSystemTable(QStringView name) {
 void Schema::load(sqlite3* db) {
     tables_.clear();
     byFoldedName_.clear();
+    byName_.clear();
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(
         db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name COLLATE NOCASE", -1,
@@ -116,10 +117,17 @@ void Schema::load(sqlite3* db) {
         byFoldedName_.insert(name.toCaseFolded(), int(tables_.size()));
         tables_.push_back(loadTable(db, name));
     }
+    for (const TableInfo& table : tables_)
+        byName_.emplace_back(table.name, byFoldedName_.value(table.name.toCaseFolded()));
 }
 
-const TableInfo* Schema::find(const QString& name) const {
-    auto it = byFoldedName_.constFind(name.toCaseFolded());
+const TableInfo* Schema::find(QStringView name) const {
+    // Statements mostly write a name as the catalogue does: looking it up as
+    // it stands spares folding a copy of it.
+    for (const auto& [exactName, index] : byName_)
+        if (exactName == name)
+            return &tables_[index];
+    auto it = byFoldedName_.constFind(name.toString().toCaseFolded());
     return it == byFoldedName_.constEnd() ? nullptr : &tables_[*it];
 }
 

@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 struct sqlite3;
 
 namespace jet {
@@ -21,11 +23,14 @@ class Schema {
 public:
     void load(sqlite3* db);
     const std::vector<TableInfo>& tables() const { return tables_; }
-    const TableInfo* find(const QString& name) const;
+    const TableInfo* find(QStringView name) const; // ignores letter case
 
 private:
     std::vector<TableInfo> tables_;
     QHash<QString, int> byFoldedName_;
+    // The same tables by their exact names, searched in turn: a schema has
+    // few tables, and hashing a name costs more than comparing it to them.
+    std::vector<std::pair<QString, int>> byName_;
 };
 
 // The declared SQLite type of a Jet column (without constraints).

@@ -1,12 +1,18 @@
 // The syntax tree of one Jet statement. Nodes live in the tree's arenas and
-// point at each other with plain pointers; the tree owns them all.
+// point at each other with plain pointers; the tree owns them all. Names,
+// literals and operators are views: into the statement's text the tree keeps,
+// into texts the tree made itself (a string with its doubled quotes undone, a
+// date in its stored form), or into static text.
 #pragma once
 
 #include "platform/jet/types.h"
 
 #include <QString>
+#include <QVarLengthArray>
 
-#include <deque>
+#include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace jet {
@@ -23,7 +29,7 @@ enum class ExprKind {
     Name,      // qualifier.text or text
     Parameter, // parameterIndex
     Identity,  // @@IDENTITY
-    Unary,     // op: "-", "+", "NOT"
+    Unary,     // op: "-", "NOT"
     Binary,    // op: arithmetic, comparison, logic, "&", "LIKE"
     Function,  // text = upper-case name; args; star for COUNT(*)
     IsNull,    // args[0] IS [NOT] NULL
@@ -39,10 +45,10 @@ struct SelectItem;
 struct Expr {
     ExprKind kind = ExprKind::Null;
     int position = 0; // 1-based position in the statement
-    QString text;
-    QString qualifier;
-    QString op;
-    std::vector<Expr*> args;
+    QStringView text;
+    QStringView qualifier;
+    QStringView op;
+    QVarLengthArray<Expr*, 3> args; // most nodes have at most three operands
     Query* query = nullptr;
     bool negated = false;
     bool star = false;
@@ -51,10 +57,10 @@ struct Expr {
     // Filled by the analysis.
     JetType type = JetType::Null;
     int size = 0;
-    Expr* aliasOf = nullptr; // a name standing for an earlier select item
-    QString sourceAlias;     // resolved column: the source's alias ...
-    QString baseTable;       // ... its base table, when it is one
-    ColumnInfo const* column = nullptr;
+    Expr* aliasOf = nullptr;              // a name standing for an earlier select item
+    QStringView sourceAlias;              // resolved column: the source's alias ...
+    const TableInfo* baseTable = nullptr; // ... its base table, when it is one
+    const ColumnInfo* column = nullptr;
     bool outerReference = false;
 };
 
@@ -63,8 +69,9 @@ enum class JoinKind { Cross, Inner, Left, Right };
 struct TableRef {
     enum class Kind { Table, Subquery, Join } kind = Kind::Table;
     int position = 0;
-    QString name;  // table name
-    QString alias; // as written, or the table name
+    QStringView name;                 // table name
+    QStringView alias;                // as written, or the table name
+    const TableInfo* table = nullptr; // filled by the analysis
     Query* query = nullptr;
     JoinKind join = JoinKind::Cross;
     TableRef* left = nullptr;
@@ -75,8 +82,8 @@ struct TableRef {
 struct SelectItem {
     Expr* expr = nullptr; // null for a star
     bool star = false;
-    QString starQualifier; // "t" for t.*, empty for *
-    QString alias;         // explicit alias, empty when none
+    QStringView starQualifier; // "t" for t.*, empty for *
+    QStringView alias;         // explicit alias, empty when none
     int position = 0;
 };
 
@@ -154,22 +161,57 @@ struct Statement {
     QString oldPassword;
 };
 
+// Nodes made in blocks, the first one on demand: a statement has dozens of
+// expressions, and a block spares as many allocations. A node is constructed
+// when it is made, so a block costs nothing for the nodes it never holds.
+template <typename T, size_t blockSize> class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        for (size_t i = 0; i < blocks_.size(); ++i)
+            std::destroy_n(blocks_[i]->slot(0), i + 1 == blocks_.size() ? used_ : blockSize);
+    }
+
+    T& make() {
+        if (used_ == blockSize) {
+            blocks_.push_back(std::unique_ptr<Block>(new Block));
+            used_ = 0;
+        }
+        return *std::construct_at(blocks_.back()->slot(used_++));
+    }
+
+private:
+    struct Block {
+        alignas(T) std::byte storage[sizeof(T) * blockSize];
+        T* slot(size_t index) { return std::launder(reinterpret_cast<T*>(storage)) + index; }
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t used_ = blockSize;
+};
+
 struct SyntaxTree {
+    QString source;          // the statement's text, shared with the caller
+    Arena<QString, 8> texts; // texts made while parsing and translating
     Statement statement;
     int parameterCount = 0;
     std::vector<QString> parameterNames; // per parameter index; empty for "?"
 
-    std::deque<Expr> exprs;
-    std::deque<Select> selects;
-    std::deque<Query> queries;
-    std::deque<TableRef> tables;
+    Arena<Expr, 32> exprs;
+    Arena<Select, 4> selects;
+    Arena<Query, 4> queries;
+    Arena<TableRef, 8> tables;
 
     Expr* newExpr(ExprKind kind, int position) {
-        Expr& e = exprs.emplace_back();
+        Expr& e = exprs.make();
         e.kind = kind;
         e.position = position;
         return &e;
     }
+
+    // Keeps a text made from the statement for as long as the tree lives.
+    QStringView keep(QString text) { return texts.make() = std::move(text); }
 };
 
 } // namespace jet

@@ -3,7 +3,9 @@
 #include "platform/jet/date_text.h"
 #include "platform/jet/parser.h"
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 namespace jet {
@@ -15,7 +17,7 @@ namespace {
         position);
 }
 
-[[noreturn]] void raiseUnknownTable(const QString& name, int position) {
+[[noreturn]] void raiseUnknownTable(QStringView name, int position) {
     throw Error(QStringLiteral("Ядру базы данных не удается найти входную таблицу или запрос «%1» "
                                "(позиция %2)")
                     .arg(name)
@@ -23,33 +25,106 @@ namespace {
                 position);
 }
 
-[[noreturn]] void raiseUnknownField(const QString& name, int position) {
+[[noreturn]] void raiseUnknownField(QStringView name, int position) {
     throw Error(QStringLiteral("Неизвестное имя поля «%1» (позиция %2)").arg(name).arg(position),
                 position);
 }
 
-bool sameName(QStringView a, QStringView b) {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+[[noreturn]] void raiseUnknownField(QStringView qualifier, QStringView name, int position) {
+    QString qualified = qualifier.toString();
+    qualified += u'.';
+    qualified += name;
+    raiseUnknownField(qualified, position);
 }
 
-void appendQuoted(QString& out, QStringView name) {
-    out += u'"';
-    for (QChar c : name) {
-        if (c == u'"')
-            out += u'"';
-        out += c;
+// The SQLite text being written. Appending is the translator's most frequent
+// step, so this is a plain growing UTF-16 buffer without QString's sharing
+// checks.
+class SqlText {
+public:
+    SqlText() = default;
+    explicit SqlText(QStringView start) { *this += start; }
+
+    SqlText& operator+=(QStringView text) {
+        char16_t* at = room(size_t(text.size()));
+        std::copy(text.utf16(), text.utf16() + text.size(), at);
+        return *this;
     }
-    out += u'"';
+    // Literals: their length comes from their type.
+    template <size_t N> SqlText& operator+=(const char16_t (&text)[N]) {
+        return *this += QStringView(text, N - 1);
+    }
+    SqlText& operator+=(QLatin1StringView text) {
+        char16_t* at = room(size_t(text.size()));
+        std::transform(text.begin(), text.end(), at, [](char c) { return char16_t(uchar(c)); });
+        return *this;
+    }
+    SqlText& operator+=(QChar c) { return *this += c.unicode(); }
+    SqlText& operator+=(char16_t c) {
+        *room(1) = c;
+        return *this;
+    }
+    QStringView view() const { return QStringView(text_.get(), qsizetype(size_)); }
+    QByteArray toUtf8() const { return view().toUtf8(); }
+
+private:
+    // Room for a long select without growing; the space is left uninitialised.
+    size_t capacity_ = 4096;
+    std::unique_ptr<char16_t[]> text_{new char16_t[capacity_]};
+    size_t size_ = 0;
+
+    // Makes room for n more characters and returns where they go.
+    char16_t* room(size_t n) {
+        if (size_ + n > capacity_) {
+            capacity_ = std::max(capacity_ * 2, size_ + n);
+            std::unique_ptr<char16_t[]> grown(new char16_t[capacity_]);
+            std::copy(text_.get(), text_.get() + size_, grown.get());
+            text_ = std::move(grown);
+        }
+        char16_t* at = text_.get() + size_;
+        size_ += n;
+        return at;
+    }
+};
+
+// Writes text between quote characters, doubling the quote inside it.
+void appendDelimited(SqlText& out, QStringView text, QChar quote) {
+    out += quote;
+    if (std::find(text.begin(), text.end(), quote) == text.end()) {
+        out += text;
+    } else {
+        for (QChar c : text) {
+            if (c == quote)
+                out += quote;
+            out += c;
+        }
+    }
+    out += quote;
 }
 
-void appendStringLiteral(QString& out, QStringView value) {
-    out += u'\'';
-    for (QChar c : value) {
-        if (c == u'\'')
-            out += u'\'';
-        out += c;
-    }
-    out += u'\'';
+void appendQuoted(SqlText& out, QStringView name) {
+    appendDelimited(out, name, u'"');
+}
+
+void appendStringLiteral(SqlText& out, QStringView value) {
+    appendDelimited(out, value, u'\'');
+}
+
+void appendCollation(SqlText& out) {
+    out += u" COLLATE ";
+    out += QLatin1StringView(textCollation);
+}
+
+// Known function names are upper-case ASCII; SQLite's are their lower case.
+void appendLowerCase(SqlText& out, QStringView name) {
+    for (QChar c : name)
+        out += c.toLower();
+}
+
+// Operators and function names are compared with literals many times per
+// statement: a literal's length comes from its type rather than a scan.
+template <size_t N> bool is(QStringView text, const char16_t (&literal)[N]) {
+    return text.size() == N - 1 && std::equal(text.begin(), text.end(), literal);
 }
 
 // ---- types ------------------------------------------------------------
@@ -118,6 +193,17 @@ JetType arithmeticType(JetType a, JetType b) {
     return JetType::Double;
 }
 
+// A number literal is a Long when it is whole and fits 32 bits. Up to nine
+// plain digits always do, the usual case, read without converting.
+JetType numberType(QStringView text) {
+    QStringView digits = text.startsWith(u'-') ? text.mid(1) : text;
+    if (!digits.isEmpty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return JetType::Long;
+    bool fraction = text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive);
+    return fraction || std::abs(text.toLongLong()) > 2147483647LL ? JetType::Double : JetType::Long;
+}
+
 bool isIntegral(JetType type) {
     return numericRank(type) >= 0 && numericRank(type) <= 3;
 }
@@ -132,23 +218,24 @@ bool isPredicate(const Expr* e) {
         return true;
     case ExprKind::Binary:
     case ExprKind::Unary:
-        return e->type == JetType::Boolean && e->op != u"-" && e->op != u"+";
+        return e->type == JetType::Boolean && !is(e->op, u"-") && !is(e->op, u"+");
     default:
         return false;
     }
 }
 
 bool isComparison(QStringView op) {
-    return op == u"=" || op == u"<>" || op == u"<" || op == u">" || op == u"<=" || op == u">=";
+    return is(op, u"=") || is(op, u"<>") || is(op, u"<") || is(op, u">") || is(op, u"<=") ||
+           is(op, u">=");
 }
 bool isLogical(QStringView op) {
-    return op == u"AND" || op == u"OR" || op == u"XOR" || op == u"EQV" || op == u"IMP";
+    return is(op, u"AND") || is(op, u"OR") || is(op, u"XOR") || is(op, u"EQV") || is(op, u"IMP");
 }
 
 // ---- scopes -----------------------------------------------------------
 
 struct Source {
-    QString alias;
+    QStringView alias;
     const TableInfo* table = nullptr; // base table, or null for a subquery
     std::vector<ColumnInfo> derived;  // a subquery's result columns
 
@@ -216,8 +303,8 @@ const FunctionSpec* findFunction(QStringView name) {
 }
 
 bool isAggregateName(QStringView name) {
-    return name == u"SUM" || name == u"AVG" || name == u"COUNT" || name == u"MIN" ||
-           name == u"MAX" || name == u"FIRST" || name == u"LAST";
+    return is(name, u"SUM") || is(name, u"AVG") || is(name, u"COUNT") || is(name, u"MIN") ||
+           is(name, u"MAX") || is(name, u"FIRST") || is(name, u"LAST");
 }
 
 enum class Context { Value, Condition };
@@ -268,9 +355,9 @@ private:
     std::unordered_map<const Query*, std::vector<ResultColumn>> queries_;
     int expressionDepth_ = 0;
 
-    void addStatement(const QString& sql) { plan_.sqlite.push_back(sql.toUtf8()); }
+    void addStatement(const SqlText& sql) { plan_.sqlite.push_back(sql.toUtf8()); }
 
-    const TableInfo& tableOrRaise(const QString& name, int position) const {
+    const TableInfo& tableOrRaise(QStringView name, int position) const {
         const TableInfo* table = schema_.find(name);
         if (!table)
             raiseUnknownTable(name, position);
@@ -284,6 +371,7 @@ private:
         for (size_t m = 0; m < query->members.size(); ++m) {
             SelectInfo& info = analyzeSelect(query->members[m], outer);
             if (m == 0) {
+                columns.reserve(info.outputs.size());
                 for (const OutputColumn& output : info.outputs)
                     columns.push_back(output.result);
                 continue;
@@ -330,6 +418,7 @@ private:
             addSources(ref, scope);
         if (select->topPercent)
             raiseUnsupported(QStringLiteral("TOP ... PERCENT"), select->items.front().position);
+        info.outputs.reserve(select->items.size());
         for (size_t i = 0; i < select->items.size(); ++i) {
             scope.visibleAliases = int(i);
             addOutputs(select->items[i], scope);
@@ -352,7 +441,7 @@ private:
         switch (ref->kind) {
         case TableRef::Kind::Table: {
             Source& source = scope.info->sources.emplace_back();
-            source.table = &tableOrRaise(ref->name, ref->position);
+            source.table = ref->table = &tableOrRaise(ref->name, ref->position);
             source.alias = ref->alias;
             return;
         }
@@ -394,18 +483,19 @@ private:
             OutputColumn output;
             output.expr = item.expr;
             output.explicitName = !item.alias.isEmpty();
-            output.name = item.alias;
+            output.name = item.alias.toString();
             output.result.type = item.expr->type;
             output.result.size = item.expr->size;
             if (item.expr->kind == ExprKind::Name && item.expr->column && !item.expr->aliasOf) {
                 output.column = item.expr->column;
-                output.result.baseTable = item.expr->baseTable;
+                if (item.expr->baseTable)
+                    output.result.baseTable = item.expr->baseTable->name;
                 output.result.baseColumn = item.expr->column->name;
                 output.result.autoIncrement = item.expr->column->autoIncrement;
             } else if (output.result.type == JetType::Counter) {
                 output.result.type = JetType::Long;
             }
-            info.outputs.push_back(output);
+            info.outputs.push_back(std::move(output));
             return;
         }
         bool any = false;
@@ -425,12 +515,11 @@ private:
                     output.result.baseColumn = column.name;
                     output.result.autoIncrement = column.autoIncrement;
                 }
-                info.outputs.push_back(output);
+                info.outputs.push_back(std::move(output));
             }
         }
         if (!any)
-            raiseUnknownTable(item.starQualifier.isEmpty() ? QStringLiteral("*")
-                                                           : item.starQualifier,
+            raiseUnknownTable(item.starQualifier.isEmpty() ? QStringView(u"*") : item.starQualifier,
                               item.position);
     }
 
@@ -447,8 +536,10 @@ private:
             } else if (output.expr->kind == ExprKind::Function &&
                        isAggregateName(output.expr->text) && output.expr->args.size() == 1 &&
                        output.expr->args[0]->kind == ExprKind::Name) {
-                QString prefix = output.expr->text.left(1) + output.expr->text.mid(1).toLower();
-                output.name = prefix + QStringLiteral("Of") + output.expr->args[0]->text;
+                QStringView function = output.expr->text;
+                output.name = function.left(1).toString() + function.mid(1).toString().toLower();
+                output.name += u"Of";
+                output.name += output.expr->args[0]->text;
             } else {
                 output.name = QStringLiteral("Expr%1").arg(exprNumber++);
             }
@@ -463,8 +554,10 @@ private:
         for (size_t i = 0; i < outputs.size(); ++i) {
             OutputColumn& output = outputs[i];
             if (shared[i]) {
-                QString alias = output.source ? output.source->alias : output.expr->sourceAlias;
-                output.name = alias + u'.' + output.column->name;
+                QStringView alias = output.source ? output.source->alias : output.expr->sourceAlias;
+                output.name = alias.toString();
+                output.name += u'.';
+                output.name += output.column->name;
             }
         }
         for (OutputColumn& output : outputs)
@@ -486,10 +579,7 @@ private:
     void analyzeNode(Expr* e, Scope& scope) {
         switch (e->kind) {
         case ExprKind::Number:
-            e->type = (e->text.contains(u'.') || e->text.contains(u'e', Qt::CaseInsensitive) ||
-                       std::abs(e->text.toLongLong()) > 2147483647LL)
-                          ? JetType::Double
-                          : JetType::Long;
+            e->type = numberType(e->text);
             return;
         case ExprKind::String:
             e->type = JetType::Text;
@@ -551,7 +641,7 @@ private:
             return false;
         e->column = column;
         e->sourceAlias = source.alias;
-        e->baseTable = source.table ? source.table->name : QString();
+        e->baseTable = source.table;
         e->type = column->type;
         e->size = column->size;
         e->outerReference = outer;
@@ -569,11 +659,11 @@ private:
             for (Scope* s = &scope; s; s = s->outer) {
                 if (const Source* source = findSource(*s, e->qualifier)) {
                     if (!bindColumn(e, *source, s != &scope))
-                        raiseUnknownField(e->qualifier + u'.' + e->text, e->position);
+                        raiseUnknownField(e->qualifier, e->text, e->position);
                     return;
                 }
             }
-            raiseUnknownField(e->qualifier + u'.' + e->text, e->position);
+            raiseUnknownField(e->qualifier, e->text, e->position);
         }
         if (scope.select && !scope.aliasesAsFallback) {
             if (Expr* target = findAlias(scope, e->text, scope.visibleAliases)) {
@@ -606,19 +696,22 @@ private:
             }
         }
         // Bare NOW, DATE and TIME where no column has that name.
-        QString upper = e->text.toUpper();
-        if (upper == u"NOW" || upper == u"DATE" || upper == u"TIME") {
-            e->kind = ExprKind::Function;
-            e->text = upper;
-            e->type = JetType::DateTime;
-            return;
+        QString upper = e->text.toString().toUpper();
+        for (QStringView function :
+             {QStringView(u"NOW"), QStringView(u"DATE"), QStringView(u"TIME")}) {
+            if (upper == function) {
+                e->kind = ExprKind::Function;
+                e->text = function;
+                e->type = JetType::DateTime;
+                return;
+            }
         }
         raiseUnknownField(e->text, e->position);
     }
 
     void typeUnary(Expr* e) {
         JetType operand = e->args[0]->type;
-        if (e->op == u"NOT")
+        if (is(e->op, u"NOT"))
             e->type = (operand == JetType::Boolean || operand == JetType::Null) ? JetType::Boolean
                                                                                 : JetType::Long;
         else
@@ -627,24 +720,25 @@ private:
 
     void typeBinary(Expr* e) {
         JetType a = e->args[0]->type, b = e->args[1]->type;
-        const QString& op = e->op;
-        if (isComparison(op) || op == u"LIKE") {
+        QStringView op = e->op;
+        if (isComparison(op) || is(op, u"LIKE")) {
             e->type = JetType::Boolean;
         } else if (isLogical(op)) {
             bool logical = (a == JetType::Boolean || a == JetType::Null) &&
                            (b == JetType::Boolean || b == JetType::Null);
             e->type = logical ? JetType::Boolean : JetType::Long;
-        } else if (op == u"&") {
+        } else if (is(op, u"&")) {
             e->type = JetType::Memo;
-        } else if (op == u"+" && (isTextType(a) || isTextType(b))) {
+        } else if (is(op, u"+") && (isTextType(a) || isTextType(b))) {
             e->type = JetType::Memo;
-        } else if ((op == u"+" || op == u"-") && a == JetType::DateTime && b != JetType::DateTime) {
+        } else if ((is(op, u"+") || is(op, u"-")) && a == JetType::DateTime &&
+                   b != JetType::DateTime) {
             e->type = JetType::DateTime;
-        } else if (op == u"+" && b == JetType::DateTime && a != JetType::DateTime) {
+        } else if (is(op, u"+") && b == JetType::DateTime && a != JetType::DateTime) {
             e->type = JetType::DateTime;
-        } else if (op == u"/" || op == u"^") {
+        } else if (is(op, u"/") || is(op, u"^")) {
             e->type = JetType::Double;
-        } else if (op == u"\\" || op == u"MOD") {
+        } else if (is(op, u"\\") || is(op, u"MOD")) {
             e->type = JetType::Long;
         } else {
             e->type = arithmeticType(a, b);
@@ -662,57 +756,60 @@ private:
                         e->position);
         int count = int(e->args.size()) + (e->star ? 1 : 0);
         if (count < spec->minArgs || count > spec->maxArgs ||
-            (e->text == u"SWITCH" && count % 2 != 0) || (e->star && e->text != u"COUNT"))
+            (is(e->text, u"SWITCH") && count % 2 != 0) || (e->star && !is(e->text, u"COUNT")))
             throw Error(QStringLiteral("Неверное число аргументов функции %1 (позиция %2)")
                             .arg(e->text)
                             .arg(e->position),
                         e->position);
         e->type = functionType(e);
-        if (isTextType(e->type) && e->args.size() > 0 && e->text != u"IIF" && e->text != u"SWITCH")
+        if (isTextType(e->type) && e->args.size() > 0 && !is(e->text, u"IIF") &&
+            !is(e->text, u"SWITCH"))
             e->size = e->args[0]->size;
     }
 
     static JetType functionType(const Expr* e) {
-        const QString& f = e->text;
-        auto argType = [&](size_t i) {
+        QStringView f = e->text;
+        auto argType = [&](qsizetype i) {
             return i < e->args.size() ? e->args[i]->type : JetType::Null;
         };
-        if (f == u"IIF")
+        if (is(f, u"IIF"))
             return plainType(widest(argType(1), argType(2)));
-        if (f == u"SWITCH" || f == u"CHOOSE") {
+        if (is(f, u"SWITCH") || is(f, u"CHOOSE")) {
             JetType type = JetType::Null;
-            for (size_t i = 1; i < e->args.size(); i += (f == u"SWITCH" ? 2 : 1))
+            for (qsizetype i = 1; i < e->args.size(); i += (is(f, u"SWITCH") ? 2 : 1))
                 type = widest(type, e->args[i]->type);
             return type;
         }
-        if (f == u"NZ")
+        if (is(f, u"NZ"))
             return e->args.size() > 1 ? widest(argType(0), argType(1)) : plainType(argType(0));
-        if (f == u"ISNULL" || f == u"ISNUMERIC" || f == u"ISDATE" || f == u"CBOOL")
+        if (is(f, u"ISNULL") || is(f, u"ISNUMERIC") || is(f, u"ISDATE") || is(f, u"CBOOL"))
             return JetType::Boolean;
-        if (f == u"CSTR" || f == u"FORMAT" || f == u"LEFT" || f == u"RIGHT" || f == u"MID" ||
-            f == u"TRIM" || f == u"LTRIM" || f == u"RTRIM" || f == u"UCASE" || f == u"LCASE" ||
-            f == u"REPLACE" || f == u"SPACE" || f == u"STRING" || f == u"CHR")
+        if (is(f, u"CSTR") || is(f, u"FORMAT") || is(f, u"LEFT") || is(f, u"RIGHT") ||
+            is(f, u"MID") || is(f, u"TRIM") || is(f, u"LTRIM") || is(f, u"RTRIM") ||
+            is(f, u"UCASE") || is(f, u"LCASE") || is(f, u"REPLACE") || is(f, u"SPACE") ||
+            is(f, u"STRING") || is(f, u"CHR"))
             return JetType::Text;
-        if (f == u"CLNG" || f == u"LEN" || f == u"INSTR" || f == u"ASC" || f == u"YEAR" ||
-            f == u"MONTH" || f == u"DAY" || f == u"HOUR" || f == u"MINUTE" || f == u"SECOND" ||
-            f == u"WEEKDAY" || f == u"DATEPART" || f == u"DATEDIFF" || f == u"COUNT" || f == u"SGN")
+        if (is(f, u"CLNG") || is(f, u"LEN") || is(f, u"INSTR") || is(f, u"ASC") || is(f, u"YEAR") ||
+            is(f, u"MONTH") || is(f, u"DAY") || is(f, u"HOUR") || is(f, u"MINUTE") ||
+            is(f, u"SECOND") || is(f, u"WEEKDAY") || is(f, u"DATEPART") || is(f, u"DATEDIFF") ||
+            is(f, u"COUNT") || is(f, u"SGN"))
             return JetType::Long;
-        if (f == u"CINT")
+        if (is(f, u"CINT"))
             return JetType::Integer;
-        if (f == u"CBYTE")
+        if (is(f, u"CBYTE"))
             return JetType::Byte;
-        if (f == u"CDBL" || f == u"VAL" || f == u"SQR")
+        if (is(f, u"CDBL") || is(f, u"VAL") || is(f, u"SQR"))
             return JetType::Double;
-        if (f == u"CSNG")
+        if (is(f, u"CSNG"))
             return JetType::Single;
-        if (f == u"CCUR")
+        if (is(f, u"CCUR"))
             return JetType::Currency;
-        if (f == u"CDATE" || f == u"DATEVALUE" || f == u"NOW" || f == u"DATE" || f == u"TIME" ||
-            f == u"DATEADD" || f == u"DATESERIAL" || f == u"TIMESERIAL")
+        if (is(f, u"CDATE") || is(f, u"DATEVALUE") || is(f, u"NOW") || is(f, u"DATE") ||
+            is(f, u"TIME") || is(f, u"DATEADD") || is(f, u"DATESERIAL") || is(f, u"TIMESERIAL"))
             return JetType::DateTime;
-        if (f == u"AVG")
+        if (is(f, u"AVG"))
             return argType(0) == JetType::Currency ? JetType::Currency : JetType::Double;
-        if (f == u"SUM") {
+        if (is(f, u"SUM")) {
             JetType t = plainType(argType(0));
             return isIntegral(t) ? JetType::Long : (t == JetType::Currency ? t : JetType::Double);
         }
@@ -722,7 +819,7 @@ private:
 
     // ==== writing ========================================================
 
-    void writeQuery(Query* query, QString& out, const std::vector<JetType>* targets = nullptr) {
+    void writeQuery(Query* query, SqlText& out, const std::vector<JetType>* targets = nullptr) {
         bool compound = query->members.size() > 1;
         for (size_t m = 0; m < query->members.size(); ++m) {
             if (m > 0)
@@ -730,7 +827,7 @@ private:
             Select* member = query->members[m];
             bool wrap = compound && (member->top >= 0 || !member->orderBy.empty());
             if (wrap)
-                out += QStringLiteral("SELECT * FROM (");
+                out += u"SELECT * FROM (";
             writeSelect(member, out, targets);
             if (wrap)
                 out += u')';
@@ -739,23 +836,23 @@ private:
             writeCompoundOrderBy(query, out);
     }
 
-    void writeCompoundOrderBy(Query* query, QString& out) {
+    void writeCompoundOrderBy(Query* query, SqlText& out) {
         const SelectInfo& first = selects_[query->members.front()];
         const std::vector<ResultColumn>& columns = queries_[query];
-        out += QStringLiteral(" ORDER BY ");
+        out += u" ORDER BY ";
         for (size_t i = 0; i < query->orderBy.size(); ++i) {
             const OrderItem& item = query->orderBy[i];
             if (i > 0)
-                out += QStringLiteral(", ");
+                out += u", ";
             int index = compoundOrderIndex(first, item.expr);
             if (index < 0)
                 raiseUnsupported(QStringLiteral("выражение в ORDER BY запроса на объединение"),
                                  item.expr->position);
             out += QString::number(index + 1);
             if (isTextType(columns[index].type))
-                out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+                appendCollation(out);
             if (item.descending)
-                out += QStringLiteral(" DESC");
+                out += u" DESC";
         }
     }
 
@@ -773,53 +870,55 @@ private:
         return -1;
     }
 
-    void writeSelect(Select* select, QString& out, const std::vector<JetType>* targets) {
+    void writeSelect(Select* select, SqlText& out, const std::vector<JetType>* targets) {
         SelectInfo& info = selects_[select];
         out += select->distinct ? u"SELECT DISTINCT " : u"SELECT ";
         for (size_t i = 0; i < info.outputs.size(); ++i) {
             if (i > 0)
-                out += QStringLiteral(", ");
+                out += u", ";
             JetType target = targets && i < targets->size() ? (*targets)[i] : JetType::Null;
             writeOutput(info.outputs[i], out, target);
         }
         if (!select->from.empty()) {
-            out += QStringLiteral(" FROM ");
+            out += u" FROM ";
             for (size_t i = 0; i < select->from.size(); ++i) {
                 if (i > 0)
-                    out += QStringLiteral(", ");
+                    out += u", ";
                 writeSource(select->from[i], out);
             }
         }
         if (select->where) {
-            out += QStringLiteral(" WHERE ");
+            out += u" WHERE ";
             writeExpr(select->where, out, Context::Condition);
         }
         if (!select->groupBy.empty()) {
-            out += QStringLiteral(" GROUP BY ");
+            out += u" GROUP BY ";
             writeList(select->groupBy, out, true);
         }
         if (select->having) {
-            out += QStringLiteral(" HAVING ");
+            out += u" HAVING ";
             writeExpr(select->having, out, Context::Condition);
         }
         if (!select->orderBy.empty()) {
-            out += QStringLiteral(" ORDER BY ");
+            out += u" ORDER BY ";
             for (size_t i = 0; i < select->orderBy.size(); ++i) {
                 if (i > 0)
-                    out += QStringLiteral(", ");
+                    out += u", ";
                 writeSortKey(select->orderBy[i].expr, out);
                 if (select->orderBy[i].descending)
-                    out += QStringLiteral(" DESC");
+                    out += u" DESC";
             }
         }
-        if (select->top >= 0)
-            out += QStringLiteral(" LIMIT %1").arg(select->top);
+        if (select->top >= 0) {
+            out += u" LIMIT ";
+            out += QString::number(select->top);
+        }
     }
 
-    void writeList(const std::vector<Expr*>& list, QString& out, bool sortKeys) {
+    void writeList(const std::vector<Expr*>& list, SqlText& out, bool sortKeys) {
         for (size_t i = 0; i < list.size(); ++i) {
             if (i > 0)
-                out += QStringLiteral(", ");
+                out += u", ";
             if (sortKeys)
                 writeSortKey(list[i], out);
             else
@@ -828,10 +927,10 @@ private:
     }
 
     // Grouping and sorting keys: text compares without regard to case.
-    void writeSortKey(Expr* e, QString& out) {
+    void writeSortKey(Expr* e, SqlText& out) {
         writeExpr(e, out, Context::Value);
         if (isTextType(e->type) && !isPlainColumn(e))
-            out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+            appendCollation(out);
     }
 
     static bool isPlainColumn(const Expr* e) {
@@ -840,35 +939,47 @@ private:
         return e->kind == ExprKind::Name && e->column;
     }
 
-    void writeOutput(const OutputColumn& output, QString& out, JetType target) {
-        if (!output.expr) {
-            QString ref;
-            appendQuoted(ref, output.source->alias);
-            ref += u'.';
-            appendQuoted(ref, output.column->name);
-            writeConverted(ref, output.result.type, target, out);
+    // A result column; `target` is the type of the column an INSERT stores
+    // it into, Null for rows returned.
+    void writeOutput(const OutputColumn& output, SqlText& out, JetType target) {
+        if (target != JetType::Null) {
+            SqlText value;
+            writeOutputValue(output, value);
+            writeConverted(value.view(), output.expr ? output.expr->type : output.result.type,
+                           target, out);
+        } else if (!output.expr || isPlainColumn(output.expr)) {
+            writeOutputValue(output, out);
         } else {
-            QString value;
-            writeExpr(output.expr, value, Context::Value);
-            if (target == JetType::Null && output.result.type == JetType::Currency &&
-                !isPlainColumn(output.expr))
-                value = QStringLiteral("round(%1, 4)").arg(value);
-            if (target == JetType::Null && isTextType(output.result.type) &&
-                !isPlainColumn(output.expr))
-                value += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
-            writeConverted(value, output.expr->type, target, out);
+            bool currency = output.result.type == JetType::Currency;
+            if (currency)
+                out += u"round(";
+            writeExpr(output.expr, out, Context::Value);
+            if (currency)
+                out += u", 4)";
+            if (isTextType(output.result.type))
+                appendCollation(out);
         }
-        out += QStringLiteral(" AS ");
+        out += u" AS ";
         appendQuoted(out, output.name);
+    }
+
+    void writeOutputValue(const OutputColumn& output, SqlText& out) {
+        if (output.expr) {
+            writeExpr(output.expr, out, Context::Value);
+            return;
+        }
+        appendQuoted(out, output.source->alias);
+        out += u'.';
+        appendQuoted(out, output.column->name);
     }
 
     // A value stored into a column of type `target` takes Jet's storage form:
     // Yes/No as -1/0 (never NULL), currency rounded to 4 places, dates as
     // text, whole numbers rounded.
-    static void writeConverted(const QString& value, JetType source, JetType target, QString& out) {
+    static void writeConverted(QStringView value, JetType source, JetType target, SqlText& out) {
         switch (target) {
         case JetType::Boolean:
-            if (source == JetType::Boolean && value != u"NULL")
+            if (source == JetType::Boolean && !is(value, u"NULL"))
                 out += value;
             else
                 out += QStringLiteral("(CASE WHEN %1 THEN -1 ELSE 0 END)").arg(value);
@@ -880,7 +991,7 @@ private:
                 out += QStringLiteral("round(%1, 4)").arg(value);
             return;
         case JetType::DateTime:
-            if (source == JetType::DateTime || value == u"NULL")
+            if (source == JetType::DateTime || is(value, u"NULL"))
                 out += value;
             else
                 out += QStringLiteral("jet_to_date(%1)").arg(value);
@@ -889,7 +1000,7 @@ private:
         case JetType::Integer:
         case JetType::Long:
         case JetType::Counter:
-            if (isIntegral(source) || value == u"NULL")
+            if (isIntegral(source) || is(value, u"NULL"))
                 out += value;
             else
                 out += QStringLiteral("jet_cint(%1)").arg(value);
@@ -899,30 +1010,30 @@ private:
         }
     }
 
-    void writeSource(TableRef* ref, QString& out) {
+    void writeSource(TableRef* ref, SqlText& out) {
         switch (ref->kind) {
         case TableRef::Kind::Table:
-            appendQuoted(out, schema_.find(ref->name)->name);
-            out += QStringLiteral(" AS ");
+            appendQuoted(out, ref->table->name);
+            out += u" AS ";
             appendQuoted(out, ref->alias);
             return;
         case TableRef::Kind::Subquery:
             out += u'(';
             writeQuery(ref->query, out);
-            out += QStringLiteral(") AS ");
+            out += u") AS ";
             appendQuoted(out, ref->alias);
             return;
         case TableRef::Kind::Join:
             writeSource(ref->left, out);
             switch (ref->join) {
             case JoinKind::Left:
-                out += QStringLiteral(" LEFT JOIN ");
+                out += u" LEFT JOIN ";
                 break;
             case JoinKind::Right:
-                out += QStringLiteral(" RIGHT JOIN ");
+                out += u" RIGHT JOIN ";
                 break;
             default:
-                out += QStringLiteral(" INNER JOIN ");
+                out += u" INNER JOIN ";
                 break;
             }
             if (ref->right->kind == TableRef::Kind::Join) {
@@ -932,15 +1043,15 @@ private:
             } else {
                 writeSource(ref->right, out);
             }
-            out += QStringLiteral(" ON ");
+            out += u" ON ";
             writeExpr(ref->on, out, Context::Condition);
             return;
         }
     }
 
-    void writeExpr(Expr* e, QString& out, Context context) {
+    void writeExpr(Expr* e, SqlText& out, Context context) {
         if (isPredicate(e) && context == Context::Value) {
-            out += QStringLiteral("-(");
+            out += u"-(";
             writePredicate(e, out);
             out += u')';
             return;
@@ -960,19 +1071,20 @@ private:
             appendStringLiteral(out, e->text);
             return;
         case ExprKind::Null:
-            out += QStringLiteral("NULL");
+            out += u"NULL";
             return;
         case ExprKind::Boolean:
             if (context == Context::Condition)
-                out += e->text == u"0" ? u"0" : u"1";
+                out += is(e->text, u"0") ? u"0" : u"1";
             else
                 out += e->text;
             return;
         case ExprKind::Parameter:
-            out += QStringLiteral("?%1").arg(e->parameterIndex + 1);
+            out += u'?';
+            out += QString::number(e->parameterIndex + 1);
             return;
         case ExprKind::Identity:
-            out += QStringLiteral("last_insert_rowid()");
+            out += u"last_insert_rowid()";
             return;
         case ExprKind::Name:
             return writeName(e, out, context);
@@ -992,7 +1104,7 @@ private:
         }
     }
 
-    void writeName(Expr* e, QString& out, Context context) {
+    void writeName(Expr* e, SqlText& out, Context context) {
         if (e->aliasOf) {
             out += u'(';
             writeExpr(e->aliasOf, out, context);
@@ -1004,21 +1116,21 @@ private:
         appendQuoted(out, e->column->name);
     }
 
-    void writeParenthesised(Expr* e, QString& out, Context context = Context::Value) {
+    void writeParenthesised(Expr* e, SqlText& out, Context context = Context::Value) {
         out += u'(';
         writeExpr(e, out, context);
         out += u')';
     }
 
-    void writeUnary(Expr* e, QString& out) {
+    void writeUnary(Expr* e, SqlText& out) {
         Expr* operand = e->args[0];
-        if (e->op == u"-") {
-            out += QStringLiteral("-");
+        if (is(e->op, u"-")) {
+            out += u"-";
             writeParenthesised(operand, out);
             return;
         }
         // NOT of a number is Jet's bitwise complement.
-        out += QStringLiteral("~");
+        out += u"~";
         writeParenthesised(operand, out);
     }
 
@@ -1029,13 +1141,13 @@ private:
         return text && !isPlainColumn(a) && !isPlainColumn(b);
     }
 
-    void writeCollated(Expr* left, const Expr* right, QString& out) {
+    void writeCollated(Expr* left, const Expr* right, SqlText& out) {
         writeParenthesised(left, out);
         if (needsCollation(left, right))
-            out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+            appendCollation(out);
     }
 
-    void writePredicate(Expr* e, QString& out) {
+    void writePredicate(Expr* e, SqlText& out) {
         switch (e->kind) {
         case ExprKind::IsNull:
             writeParenthesised(e->args[0], out);
@@ -1045,15 +1157,15 @@ private:
             writeCollated(e->args[0], e->args[1], out);
             out += e->negated ? u" NOT BETWEEN " : u" BETWEEN ";
             writeParenthesised(e->args[1], out);
-            out += QStringLiteral(" AND ");
+            out += u" AND ";
             writeParenthesised(e->args[2], out);
             return;
         case ExprKind::InList:
             writeCollated(e->args[0], e->args[1], out);
             out += e->negated ? u" NOT IN (" : u" IN (";
-            for (size_t i = 1; i < e->args.size(); ++i) {
+            for (qsizetype i = 1; i < e->args.size(); ++i) {
                 if (i > 1)
-                    out += QStringLiteral(", ");
+                    out += u", ";
                 writeExpr(e->args[i], out, Context::Value);
             }
             out += u')';
@@ -1065,18 +1177,18 @@ private:
             out += u')';
             return;
         case ExprKind::Exists:
-            out += QStringLiteral("EXISTS (");
+            out += u"EXISTS (";
             writeQuery(e->query, out);
             out += u')';
             return;
         case ExprKind::Unary:
-            out += QStringLiteral("NOT ");
+            out += u"NOT ";
             writeParenthesised(e->args[0], out, Context::Condition);
             return;
         default:
             break;
         }
-        if (e->op == u"LIKE") {
+        if (is(e->op, u"LIKE")) {
             writeParenthesised(e->args[0], out);
             out += e->negated ? u" NOT LIKE " : u" LIKE ";
             writeParenthesised(e->args[1], out);
@@ -1087,7 +1199,7 @@ private:
         writeComparison(e, out);
     }
 
-    void writeComparison(Expr* e, QString& out) {
+    void writeComparison(Expr* e, SqlText& out) {
         Expr* a = e->args[0];
         Expr* b = e->args[1];
         bool dates = (a->type == JetType::DateTime) != (b->type == JetType::DateTime) &&
@@ -1098,54 +1210,54 @@ private:
             std::optional<QString> stored = parseDateText(literal->text);
             if (stored) {
                 literal->kind = ExprKind::Date;
-                literal->text = *stored;
+                literal->text = tree_.keep(*stored);
                 literal->type = JetType::DateTime;
             }
         }
         writeCollated(a, b, out);
         out += u' ';
-        out += e->op == u"<>" ? QStringLiteral("<>") : e->op;
+        out += e->op;
         out += u' ';
         writeParenthesised(b, out);
     }
 
-    void writeLogical(Expr* e, QString& out) {
-        const QString& op = e->op;
-        if (op == u"AND" || op == u"OR") {
+    void writeLogical(Expr* e, SqlText& out) {
+        QStringView op = e->op;
+        if (is(op, u"AND") || is(op, u"OR")) {
             writeParenthesised(e->args[0], out, Context::Condition);
-            out += op == u"AND" ? u" AND " : u" OR ";
+            out += is(op, u"AND") ? u" AND " : u" OR ";
             writeParenthesised(e->args[1], out, Context::Condition);
             return;
         }
         // XOR, EQV and IMP of -1/0 values, bit by bit as Jet does them.
         out += u'(';
         writeBitwise(e, out);
-        out += QStringLiteral(" <> 0)");
+        out += u" <> 0)";
     }
 
-    void writeBinary(Expr* e, QString& out) {
-        const QString& op = e->op;
+    void writeBinary(Expr* e, SqlText& out) {
+        QStringView op = e->op;
         Expr* a = e->args[0];
         Expr* b = e->args[1];
         if (isLogical(op))
             return writeBitwise(e, out);
-        if (op == u"&")
+        if (is(op, u"&"))
             return writeConcat(e, out);
-        if (op == u"+" && e->type == JetType::Memo) {
+        if (is(op, u"+") && e->type == JetType::Memo) {
             writeParenthesised(a, out);
-            out += QStringLiteral(" || ");
+            out += u" || ";
             writeParenthesised(b, out);
             return;
         }
-        if ((op == u"+" || op == u"-") &&
+        if ((is(op, u"+") || is(op, u"-")) &&
             (a->type == JetType::DateTime || b->type == JetType::DateTime))
             return writeDateArithmetic(e, out);
-        if (op == u"/")
+        if (is(op, u"/"))
             return writeDivision(a, b, out);
-        if (op == u"\\" || op == u"MOD" || op == u"^") {
-            out += op == u"\\" ? u"jet_intdiv(" : (op == u"MOD" ? u"jet_mod(" : u"jet_power(");
+        if (is(op, u"\\") || is(op, u"MOD") || is(op, u"^")) {
+            out += is(op, u"\\") ? u"jet_intdiv(" : (is(op, u"MOD") ? u"jet_mod(" : u"jet_power(");
             writeExpr(a, out, Context::Value);
-            out += QStringLiteral(", ");
+            out += u", ";
             writeExpr(b, out, Context::Value);
             out += u')';
             return;
@@ -1158,23 +1270,25 @@ private:
     }
 
     // AND, OR, XOR, EQV, IMP of numbers work bit by bit, as in Jet.
-    void writeBitwise(Expr* e, QString& out) {
-        const QString& op = e->op;
-        if (op == u"AND" || op == u"OR") {
+    void writeBitwise(Expr* e, SqlText& out) {
+        QStringView op = e->op;
+        if (is(op, u"AND") || is(op, u"OR")) {
             writeParenthesised(e->args[0], out);
-            out += op == u"AND" ? u" & " : u" | ";
+            out += is(op, u"AND") ? u" & " : u" | ";
             writeParenthesised(e->args[1], out);
             return;
         }
-        out += QStringLiteral("jet_bitwise('%1', ").arg(op);
+        out += u"jet_bitwise('";
+        out += op;
+        out += u"', ";
         writeExpr(e->args[0], out, Context::Value);
-        out += QStringLiteral(", ");
+        out += u", ";
         writeExpr(e->args[1], out, Context::Value);
         out += u')';
     }
 
     void collectConcat(Expr* e, std::vector<Expr*>& parts) {
-        if (e->kind == ExprKind::Binary && e->op == u"&") {
+        if (e->kind == ExprKind::Binary && is(e->op, u"&")) {
             collectConcat(e->args[0], parts);
             collectConcat(e->args[1], parts);
         } else {
@@ -1183,21 +1297,21 @@ private:
     }
 
     // "&": one NULL counts as empty text, all NULL gives NULL.
-    void writeConcat(Expr* e, QString& out) {
+    void writeConcat(Expr* e, SqlText& out) {
         std::vector<Expr*> parts;
         collectConcat(e, parts);
-        out += QStringLiteral("jet_concat(");
+        out += u"jet_concat(";
         for (size_t i = 0; i < parts.size(); ++i) {
             if (i > 0)
-                out += QStringLiteral(", ");
+                out += u", ";
             writeTextOperand(parts[i], out);
         }
         out += u')';
     }
 
-    void writeTextOperand(Expr* e, QString& out) {
+    void writeTextOperand(Expr* e, SqlText& out) {
         if (e->type == JetType::Boolean) {
-            out += QStringLiteral("jet_cstr_bool(");
+            out += u"jet_cstr_bool(";
             writeExpr(e, out, Context::Value);
             out += u')';
             return;
@@ -1205,12 +1319,12 @@ private:
         writeExpr(e, out, Context::Value);
     }
 
-    void writeDateArithmetic(Expr* e, QString& out) {
+    void writeDateArithmetic(Expr* e, SqlText& out) {
         Expr* a = e->args[0];
         Expr* b = e->args[1];
         bool bothDates = a->type == JetType::DateTime && b->type == JetType::DateTime;
         if (!bothDates)
-            out += QStringLiteral("jet_date_from_days(");
+            out += u"jet_date_from_days(";
         writeDayNumber(a, out);
         out += u' ';
         out += e->op;
@@ -1220,45 +1334,45 @@ private:
             out += u')';
     }
 
-    void writeDayNumber(Expr* e, QString& out) {
+    void writeDayNumber(Expr* e, SqlText& out) {
         if (e->type != JetType::DateTime) {
             writeParenthesised(e, out);
             return;
         }
-        out += QStringLiteral("jet_days(");
+        out += u"jet_days(";
         writeExpr(e, out, Context::Value);
         out += u')';
     }
 
     // "/" always divides as floating point; dividing by zero is an error.
-    void writeDivision(Expr* a, Expr* b, QString& out) {
+    void writeDivision(Expr* a, Expr* b, SqlText& out) {
         bool literal = b->kind == ExprKind::Number && b->text.toDouble() != 0.0;
         if (!literal) {
-            out += QStringLiteral("jet_divide(");
+            out += u"jet_divide(";
             writeExpr(a, out, Context::Value);
-            out += QStringLiteral(", ");
+            out += u", ";
             writeExpr(b, out, Context::Value);
             out += u')';
             return;
         }
         writeParenthesised(a, out);
-        out += QStringLiteral(" / ");
+        out += u" / ";
         out += b->text;
         if (b->type != JetType::Double)
-            out += QStringLiteral(".0");
+            out += u".0";
     }
 
     // ---- functions --------------------------------------------------------
 
-    void writeArgs(Expr* e, QString& out, size_t from = 0) {
-        for (size_t i = from; i < e->args.size(); ++i) {
+    void writeArgs(Expr* e, SqlText& out, qsizetype from = 0) {
+        for (qsizetype i = from; i < e->args.size(); ++i) {
             if (i > from)
-                out += QStringLiteral(", ");
+                out += u", ";
             writeExpr(e->args[i], out, Context::Value);
         }
     }
 
-    void writeCall(QStringView name, Expr* e, QString& out, size_t from = 0) {
+    void writeCall(QStringView name, Expr* e, SqlText& out, qsizetype from = 0) {
         out += name;
         out += u'(';
         writeArgs(e, out, from);
@@ -1273,55 +1387,57 @@ private:
         return a->column == b->column && sameName(a->sourceAlias, b->sourceAlias);
     }
 
-    void writeIif(Expr* e, QString& out) {
+    void writeIif(Expr* e, SqlText& out) {
         Expr* condition = e->args[0];
         // IIF(x IS NULL, y, x) reads x once.
         if (e->args.size() == 3 && condition->kind == ExprKind::IsNull && !condition->negated &&
             sameReference(condition->args[0], e->args[2])) {
-            out += QStringLiteral("ifnull(");
+            out += u"ifnull(";
             writeExpr(e->args[2], out, Context::Value);
-            out += QStringLiteral(", ");
+            out += u", ";
             writeExpr(e->args[1], out, Context::Value);
             out += u')';
             return;
         }
-        out += QStringLiteral("CASE WHEN ");
+        out += u"CASE WHEN ";
         writeExpr(condition, out, Context::Condition);
-        out += QStringLiteral(" THEN ");
+        out += u" THEN ";
         writeExpr(e->args[1], out, Context::Value);
         if (e->args.size() == 3) {
-            out += QStringLiteral(" ELSE ");
+            out += u" ELSE ";
             writeExpr(e->args[2], out, Context::Value);
         }
-        out += QStringLiteral(" END");
+        out += u" END";
     }
 
-    void writeSwitch(Expr* e, QString& out) {
-        out += QStringLiteral("CASE");
-        for (size_t i = 0; i + 1 < e->args.size(); i += 2) {
-            out += QStringLiteral(" WHEN ");
+    void writeSwitch(Expr* e, SqlText& out) {
+        out += u"CASE";
+        for (qsizetype i = 0; i + 1 < e->args.size(); i += 2) {
+            out += u" WHEN ";
             writeExpr(e->args[i], out, Context::Condition);
-            out += QStringLiteral(" THEN ");
+            out += u" THEN ";
             writeExpr(e->args[i + 1], out, Context::Value);
         }
-        out += QStringLiteral(" END");
+        out += u" END";
     }
 
-    void writeChoose(Expr* e, QString& out) {
-        out += QStringLiteral("CASE CAST(");
+    void writeChoose(Expr* e, SqlText& out) {
+        out += u"CASE CAST(";
         writeExpr(e->args[0], out, Context::Value);
-        out += QStringLiteral(" AS INTEGER)");
-        for (size_t i = 1; i < e->args.size(); ++i) {
-            out += QStringLiteral(" WHEN %1 THEN ").arg(i);
+        out += u" AS INTEGER)";
+        for (qsizetype i = 1; i < e->args.size(); ++i) {
+            out += u" WHEN ";
+            out += QString::number(i);
+            out += u" THEN ";
             writeExpr(e->args[i], out, Context::Value);
         }
-        out += QStringLiteral(" END");
+        out += u" END";
     }
 
-    void writeNz(Expr* e, QString& out) {
-        out += QStringLiteral("ifnull(");
+    void writeNz(Expr* e, SqlText& out) {
+        out += u"ifnull(";
         writeExpr(e->args[0], out, Context::Value);
-        out += QStringLiteral(", ");
+        out += u", ";
         if (e->args.size() > 1)
             writeExpr(e->args[1], out, Context::Value);
         else
@@ -1329,7 +1445,7 @@ private:
         out += u')';
     }
 
-    void writeCDate(Expr* e, QString& out) {
+    void writeCDate(Expr* e, SqlText& out) {
         Expr* arg = e->args[0];
         if (arg->kind == ExprKind::String) {
             std::optional<QString> stored = parseDateText(arg->text);
@@ -1339,121 +1455,123 @@ private:
                                 .arg(arg->text)
                                 .arg(arg->position),
                             arg->position);
-            appendStringLiteral(out, e->text == u"DATEVALUE"
+            appendStringLiteral(out, is(e->text, u"DATEVALUE")
                                          ? stored->left(10) + QStringLiteral(" 00:00:00")
                                          : *stored);
             return;
         }
-        if (arg->type == JetType::DateTime && e->text == u"CDATE") {
+        if (arg->type == JetType::DateTime && is(e->text, u"CDATE")) {
             writeExpr(arg, out, Context::Value);
             return;
         }
-        writeCall(e->text == u"CDATE" ? u"jet_to_date" : u"jet_date_value", e, out);
+        writeCall(is(e->text, u"CDATE") ? u"jet_to_date" : u"jet_date_value", e, out);
     }
 
-    void writeAggregate(Expr* e, QString& out) {
-        const QString& f = e->text;
+    void writeAggregate(Expr* e, SqlText& out) {
+        QStringView f = e->text;
         if (e->star) {
-            out += QStringLiteral("count(*)");
+            out += u"count(*)";
             return;
         }
         Expr* arg = e->args[0];
-        QString name = f == u"FIRST"  ? QStringLiteral("jet_first")
-                       : f == u"LAST" ? QStringLiteral("jet_last")
-                                      : f.toLower();
-        out += name;
+        if (is(f, u"FIRST"))
+            out += u"jet_first";
+        else if (is(f, u"LAST"))
+            out += u"jet_last";
+        else
+            appendLowerCase(out, f);
         out += u'(';
         writeExpr(arg, out, Context::Value);
-        if ((f == u"MIN" || f == u"MAX") && isTextType(arg->type) && !isPlainColumn(arg))
-            out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+        if ((is(f, u"MIN") || is(f, u"MAX")) && isTextType(arg->type) && !isPlainColumn(arg))
+            appendCollation(out);
         out += u')';
     }
 
-    void writeFunction(Expr* e, QString& out) {
-        const QString& f = e->text;
+    void writeFunction(Expr* e, SqlText& out) {
+        QStringView f = e->text;
         if (isAggregateName(f))
             return writeAggregate(e, out);
-        if (f == u"IIF")
+        if (is(f, u"IIF"))
             return writeIif(e, out);
-        if (f == u"SWITCH")
+        if (is(f, u"SWITCH"))
             return writeSwitch(e, out);
-        if (f == u"CHOOSE")
+        if (is(f, u"CHOOSE"))
             return writeChoose(e, out);
-        if (f == u"NZ")
+        if (is(f, u"NZ"))
             return writeNz(e, out);
-        if (f == u"CDATE" || f == u"DATEVALUE")
+        if (is(f, u"CDATE") || is(f, u"DATEVALUE"))
             return writeCDate(e, out);
-        if (f == u"NOW") {
-            out += QStringLiteral("datetime('now', 'localtime')");
+        if (is(f, u"NOW")) {
+            out += u"datetime('now', 'localtime')";
             return;
         }
-        if (f == u"DATE") {
-            out += QStringLiteral("(date('now', 'localtime') || ' 00:00:00')");
+        if (is(f, u"DATE")) {
+            out += u"(date('now', 'localtime') || ' 00:00:00')";
             return;
         }
-        if (f == u"TIME") {
-            out += QStringLiteral("('1899-12-30 ' || time('now', 'localtime'))");
+        if (is(f, u"TIME")) {
+            out += u"('1899-12-30 ' || time('now', 'localtime'))";
             return;
         }
-        if (f == u"CVAR") {
+        if (is(f, u"CVAR")) {
             writeParenthesised(e->args[0], out);
             return;
         }
-        if (f == u"ISNULL") {
-            out += QStringLiteral("-(");
+        if (is(f, u"ISNULL")) {
+            out += u"-(";
             writeParenthesised(e->args[0], out);
-            out += QStringLiteral(" IS NULL)");
+            out += u" IS NULL)";
             return;
         }
-        if (f == u"LEFT") {
-            out += QStringLiteral("substr(");
+        if (is(f, u"LEFT")) {
+            out += u"substr(";
             writeExpr(e->args[0], out, Context::Value);
-            out += QStringLiteral(", 1, ");
+            out += u", 1, ";
             writeExpr(e->args[1], out, Context::Value);
             out += u')';
             return;
         }
-        if (f == u"TRIM" || f == u"LTRIM" || f == u"RTRIM") {
-            out += f.toLower();
+        if (is(f, u"TRIM") || is(f, u"LTRIM") || is(f, u"RTRIM")) {
+            appendLowerCase(out, f);
             out += u'(';
             writeExpr(e->args[0], out, Context::Value);
-            out += QStringLiteral(", ' ')");
+            out += u", ' ')";
             return;
         }
-        if (f == u"FORMAT") {
-            out += QStringLiteral("jet_format(");
+        if (is(f, u"FORMAT")) {
+            out += u"jet_format(";
             writeArgs(e, out);
             if (e->args.size() == 1)
-                out += QStringLiteral(", ''");
+                out += u", ''";
             out += e->args[0]->type == JetType::DateTime ? u", 1)" : u", 0)";
             return;
         }
-        if (f == u"CCUR") {
-            out += QStringLiteral("round(CAST(");
+        if (is(f, u"CCUR")) {
+            out += u"round(CAST(";
             writeExpr(e->args[0], out, Context::Value);
-            out += QStringLiteral(" AS REAL), 4)");
+            out += u" AS REAL), 4)";
             return;
         }
-        if (f == u"CDBL" || f == u"CSNG") {
-            out += QStringLiteral("jet_cdbl(");
+        if (is(f, u"CDBL") || is(f, u"CSNG")) {
+            out += u"jet_cdbl(";
             writeExpr(e->args[0], out, Context::Value);
             out += u')';
             return;
         }
-        if (f == u"CBOOL") {
-            out += QStringLiteral("(CASE WHEN ");
+        if (is(f, u"CBOOL")) {
+            out += u"(CASE WHEN ";
             writeExpr(e->args[0], out, Context::Condition);
-            out += QStringLiteral(" THEN -1 ELSE 0 END)");
+            out += u" THEN -1 ELSE 0 END)";
             return;
         }
-        if (f == u"CSTR" && e->args[0]->type == JetType::Boolean)
+        if (is(f, u"CSTR") && e->args[0]->type == JetType::Boolean)
             return writeCall(u"jet_cstr_bool", e, out);
         writeRuntimeCall(e, out);
     }
 
     // Functions that run as the engine's own SQLite functions or as SQLite's
     // built-ins with the same meaning.
-    void writeRuntimeCall(Expr* e, QString& out) {
+    void writeRuntimeCall(Expr* e, SqlText& out) {
         struct Mapping {
             QStringView jet;
             QStringView sqlite;
@@ -1504,7 +1622,7 @@ private:
             out += u'(';
             if (!mapping.firstArg.isEmpty()) {
                 out += mapping.firstArg;
-                out += QStringLiteral(", ");
+                out += u", ";
             }
             writeArgs(e, out);
             out += u')';
@@ -1520,11 +1638,10 @@ private:
         Select* first = st.query->members.front();
         if (!first->into.isEmpty())
             return selectInto(st);
-        QString sql;
-        sql.reserve(4096);
+        SqlText sql;
         writeQuery(st.query, sql);
         addStatement(sql);
-        plan_.columns = queries_[st.query];
+        plan_.columns = std::move(queries_[st.query]);
         plan_.returnsRows = true;
     }
 
@@ -1534,9 +1651,9 @@ private:
             raiseUnsupported(QStringLiteral("SELECT ... INTO с UNION"), 1);
         if (schema_.find(first->into))
             throw Error(QStringLiteral("Таблица «%1» уже существует").arg(first->into));
-        QString create = QStringLiteral("CREATE TABLE ");
+        SqlText create(u"CREATE TABLE ");
         appendQuoted(create, first->into);
-        create += QStringLiteral(" (");
+        create += u" (";
         std::vector<JetType> targets;
         const std::vector<ResultColumn>& columns = queries_[st.query];
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -1547,13 +1664,13 @@ private:
             if (column.type == JetType::Null)
                 column.type = JetType::Memo;
             if (i > 0)
-                create += QStringLiteral(", ");
+                create += u", ";
             writeColumnDefinition(column, nullptr, create);
             targets.push_back(column.type);
         }
         create += u')';
         addStatement(create);
-        QString insert = QStringLiteral("INSERT INTO ");
+        SqlText insert(u"INSERT INTO ");
         appendQuoted(insert, first->into);
         insert += u' ';
         writeQuery(st.query, insert, &targets);
@@ -1583,17 +1700,17 @@ private:
                 raiseUnknownField(st.columns[i], st.columnPositions[i]);
             columns.push_back(column);
         }
-        QString sql = QStringLiteral("INSERT INTO ");
+        SqlText sql(u"INSERT INTO ");
         appendQuoted(sql, table.name);
-        sql += QStringLiteral(" (");
+        sql += u" (";
         std::vector<JetType> targets;
         for (size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                sql += QStringLiteral(", ");
+                sql += u", ";
             appendQuoted(sql, columns[i]->name);
             targets.push_back(columns[i]->type);
         }
-        sql += QStringLiteral(") ");
+        sql += u") ";
         if (st.query) {
             const std::vector<ResultColumn>& result = analyzeQuery(st.query, nullptr);
             if (result.size() != columns.size())
@@ -1607,11 +1724,11 @@ private:
             SelectInfo info;
             Scope scope;
             scope.info = &info;
-            sql += QStringLiteral("VALUES (");
+            sql += u"VALUES (";
             for (size_t i = 0; i < st.values.size(); ++i) {
                 analyzeExpr(st.values[i], scope);
                 if (i > 0)
-                    sql += QStringLiteral(", ");
+                    sql += u", ";
                 writeStoredValue(st.values[i], targets[i], sql);
             }
             sql += u')';
@@ -1619,7 +1736,7 @@ private:
         addStatement(sql);
     }
 
-    void writeStoredValue(Expr* value, JetType target, QString& out) {
+    void writeStoredValue(Expr* value, JetType target, SqlText& out) {
         if (target == JetType::DateTime && value->kind == ExprKind::String) {
             if (std::optional<QString> stored = parseDateText(value->text)) {
                 appendStringLiteral(out, *stored);
@@ -1630,9 +1747,9 @@ private:
             out += value->text.toDouble() != 0 ? u"-1" : u"0";
             return;
         }
-        QString written;
+        SqlText written;
         writeExpr(value, written, Context::Value);
-        writeConverted(written, value->type, target, out);
+        writeConverted(written.view(), value->type, target, out);
     }
 
     const Source& updateTarget(Statement& st, SelectInfo& info) {
@@ -1665,31 +1782,31 @@ private:
         }
         const Source& target = updateTarget(st, info);
         bool joined = st.from.size() > 1 || st.from[0]->kind != TableRef::Kind::Table;
-        QString sql = QStringLiteral("UPDATE ");
+        SqlText sql(u"UPDATE ");
         appendQuoted(sql, target.table->name);
-        sql += QStringLiteral(" AS ");
-        appendQuoted(sql, joined ? QStringLiteral("jet_target") : target.alias);
-        sql += QStringLiteral(" SET ");
+        sql += u" AS ";
+        appendQuoted(sql, joined ? QStringView(u"jet_target") : target.alias);
+        sql += u" SET ";
         for (size_t i = 0; i < st.targets.size(); ++i) {
             if (i > 0)
-                sql += QStringLiteral(", ");
+                sql += u", ";
             appendQuoted(sql, st.targets[i]->column->name);
-            sql += QStringLiteral(" = ");
+            sql += u" = ";
             writeStoredValue(st.values[i], st.targets[i]->column->type, sql);
         }
         if (joined) {
-            sql += QStringLiteral(" FROM ");
+            sql += u" FROM ";
             for (size_t i = 0; i < st.from.size(); ++i) {
                 if (i > 0)
-                    sql += QStringLiteral(", ");
+                    sql += u", ";
                 writeSource(st.from[i], sql);
             }
-            sql += QStringLiteral(" WHERE ");
+            sql += u" WHERE ";
             writeSameRow(*target.table, target.alias, sql);
             if (st.where)
-                sql += QStringLiteral(" AND ");
+                sql += u" AND ";
         } else if (st.where) {
-            sql += QStringLiteral(" WHERE ");
+            sql += u" WHERE ";
         }
         if (st.where)
             writeParenthesised(st.where, sql, Context::Condition);
@@ -1698,16 +1815,16 @@ private:
 
     // SQLite gives no rowid for the sources of UPDATE ... FROM, so the
     // target row is matched by its primary key.
-    static void writeSameRow(const TableInfo& table, const QString& alias, QString& out) {
+    static void writeSameRow(const TableInfo& table, QStringView alias, SqlText& out) {
         bool any = false;
         for (const ColumnInfo& column : table.columns) {
             if (!column.primaryKey)
                 continue;
             if (any)
-                out += QStringLiteral(" AND ");
-            out += QStringLiteral("\"jet_target\".");
+                out += u" AND ";
+            out += u"\"jet_target\".";
             appendQuoted(out, column.name);
-            out += QStringLiteral(" = ");
+            out += u" = ";
             appendQuoted(out, alias);
             out += u'.';
             appendQuoted(out, column.name);
@@ -1731,28 +1848,28 @@ private:
         if (!target->table)
             raiseUnsupported(QStringLiteral("удаление из подзапроса"), 1);
         bool joined = st.from.size() > 1 || st.from[0]->kind != TableRef::Kind::Table;
-        QString sql = QStringLiteral("DELETE FROM ");
+        SqlText sql(u"DELETE FROM ");
         appendQuoted(sql, target->table->name);
         if (!joined) {
-            sql += QStringLiteral(" AS ");
+            sql += u" AS ";
             appendQuoted(sql, target->alias);
             if (st.where) {
-                sql += QStringLiteral(" WHERE ");
+                sql += u" WHERE ";
                 writeExpr(st.where, sql, Context::Condition);
             }
             addStatement(sql);
             return;
         }
-        sql += QStringLiteral(" WHERE rowid IN (SELECT ");
+        sql += u" WHERE rowid IN (SELECT ";
         appendQuoted(sql, target->alias);
-        sql += QStringLiteral(".rowid FROM ");
+        sql += u".rowid FROM ";
         for (size_t i = 0; i < st.from.size(); ++i) {
             if (i > 0)
-                sql += QStringLiteral(", ");
+                sql += u", ";
             writeSource(st.from[i], sql);
         }
         if (st.where) {
-            sql += QStringLiteral(" WHERE ");
+            sql += u" WHERE ";
             writeExpr(st.where, sql, Context::Condition);
         }
         sql += u')';
@@ -1761,35 +1878,35 @@ private:
 
     // ---- definitions ------------------------------------------------------
 
-    void writeDefault(Expr* value, const ColumnInfo& column, QString& out) {
+    void writeDefault(Expr* value, const ColumnInfo& column, SqlText& out) {
         SelectInfo info;
         Scope scope;
         scope.info = &info;
         analyzeExpr(value, scope);
-        out += QStringLiteral(" DEFAULT (");
+        out += u" DEFAULT (";
         writeStoredValue(value, column.type, out);
         out += u')';
     }
 
-    void writeColumnDefinition(const ColumnInfo& column, Expr* defaultValue, QString& out,
+    void writeColumnDefinition(const ColumnInfo& column, Expr* defaultValue, SqlText& out,
                                bool soleKey = false) {
         appendQuoted(out, column.name);
         out += u' ';
         if (column.type == JetType::Counter) {
             if (!soleKey)
                 raiseUnsupported(QStringLiteral("поле COUNTER вне первичного ключа"), 1);
-            out += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+            out += u"INTEGER PRIMARY KEY AUTOINCREMENT";
             return;
         }
         out += declaredType(column);
         if (!column.nullable || column.type == JetType::Boolean)
-            out += QStringLiteral(" NOT NULL");
+            out += u" NOT NULL";
         if (defaultValue)
             writeDefault(defaultValue, column, out);
         else if (column.type == JetType::Boolean)
-            out += QStringLiteral(" DEFAULT 0");
+            out += u" DEFAULT 0";
         if (isTextType(column.type))
-            out += QStringLiteral(" COLLATE ") + QLatin1String(textCollation);
+            appendCollation(out);
     }
 
     void checkTableColumns(const Statement& st, const std::vector<QString>& names) {
@@ -1815,18 +1932,18 @@ private:
                 primary = &index;
             }
         }
-        QString sql = QStringLiteral("CREATE TABLE ");
+        SqlText sql(u"CREATE TABLE ");
         appendQuoted(sql, st.table);
-        sql += QStringLiteral(" (");
+        sql += u" (";
         for (size_t i = 0; i < st.columnDefinitions.size(); ++i) {
             const ColumnDefinition& def = st.columnDefinitions[i];
             bool soleKey = !primary || (primary->columns.size() == 1 &&
                                         sameName(primary->columns[0], def.info.name));
             if (i > 0)
-                sql += QStringLiteral(", ");
+                sql += u", ";
             writeColumnDefinition(def.info, def.defaultValue, sql, soleKey);
             if (def.unique)
-                sql += QStringLiteral(" UNIQUE");
+                sql += u" UNIQUE";
         }
         for (const IndexDefinition& index : st.indexes) {
             if (index.primaryKey && isCounterKey(st, index))
@@ -1849,13 +1966,13 @@ private:
         return false;
     }
 
-    static void writeIndexColumns(const IndexDefinition& index, QString& out) {
+    static void writeIndexColumns(const IndexDefinition& index, SqlText& out) {
         for (size_t i = 0; i < index.columns.size(); ++i) {
             if (i > 0)
-                out += QStringLiteral(", ");
+                out += u", ";
             appendQuoted(out, index.columns[i]);
             if (i < index.descending.size() && index.descending[i])
-                out += QStringLiteral(" DESC");
+                out += u" DESC";
         }
     }
 
@@ -1870,12 +1987,12 @@ private:
         for (const QString& column : index.columns)
             if (!table.findColumn(column))
                 raiseUnknownField(column, 1);
-        QString sql =
-            index.unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ");
+        SqlText sql(index.unique ? QStringView(u"CREATE UNIQUE INDEX ")
+                                 : QStringView(u"CREATE INDEX "));
         appendQuoted(sql, indexName(table.name, index.name));
-        sql += QStringLiteral(" ON ");
+        sql += u" ON ";
         appendQuoted(sql, table.name);
-        sql += QStringLiteral(" (");
+        sql += u" (";
         writeIndexColumns(index, sql);
         sql += u')';
         addStatement(sql);
@@ -1884,7 +2001,7 @@ private:
 
     void dropTable(Statement& st) {
         const TableInfo& table = tableOrRaise(st.table, 1);
-        QString sql = QStringLiteral("DROP TABLE ");
+        SqlText sql(u"DROP TABLE ");
         appendQuoted(sql, table.name);
         addStatement(sql);
         plan_.changesSchema = true;
@@ -1892,7 +2009,7 @@ private:
 
     void dropIndex(Statement& st) {
         const TableInfo& table = tableOrRaise(st.table, 1);
-        QString sql = QStringLiteral("DROP INDEX ");
+        SqlText sql(u"DROP INDEX ");
         appendQuoted(sql, indexName(table.name, st.indexes.front().name));
         addStatement(sql);
         plan_.changesSchema = true;
@@ -1911,9 +2028,9 @@ private:
             if (!def.info.nullable && !def.defaultValue && def.info.type != JetType::Boolean)
                 raiseUnsupported(QStringLiteral("добавление поля NOT NULL без DEFAULT"),
                                  def.position);
-            QString sql = QStringLiteral("ALTER TABLE ");
+            SqlText sql(u"ALTER TABLE ");
             appendQuoted(sql, table.name);
-            sql += QStringLiteral(" ADD COLUMN ");
+            sql += u" ADD COLUMN ";
             writeColumnDefinition(def.info, def.defaultValue, sql);
             if (def.unique)
                 raiseUnsupported(QStringLiteral("UNIQUE в ALTER TABLE"), def.position);
@@ -1928,9 +2045,9 @@ private:
             const ColumnInfo* column = table.findColumn(st.columns[i]);
             if (!column)
                 raiseUnknownField(st.columns[i], st.columnPositions[i]);
-            QString sql = QStringLiteral("ALTER TABLE ");
+            SqlText sql(u"ALTER TABLE ");
             appendQuoted(sql, table.name);
-            sql += QStringLiteral(" DROP COLUMN ");
+            sql += u" DROP COLUMN ";
             appendQuoted(sql, column->name);
             addStatement(sql);
         }

@@ -56,7 +56,7 @@ bool isTextType(JetType type) {
 
 const ColumnInfo* TableInfo::findColumn(const QString& name) const {
     for (const ColumnInfo& column : columns)
-        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(column.name, name))
             return &column;
     return nullptr;
 }

@@ -31,6 +31,25 @@ QString jetTypeName(JetType type);
 bool isNumericType(JetType type);
 bool isTextType(JetType type);
 
+// Whether two names (or a word and a keyword) are the same, letter case
+// ignored in every alphabet. Plain ASCII, the usual case, is compared here
+// without Qt's case folding.
+inline bool sameName(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x == y)
+            continue;
+        char16_t lower = x | 0x20;
+        if (lower != (y | 0x20) || lower < u'a' || lower > u'z')
+            return false;
+    }
+    return true;
+}
+
 struct ColumnInfo {
     QString name;
     JetType type = JetType::Null;
