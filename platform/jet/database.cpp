@@ -570,8 +570,10 @@ void Statement::bindBlob(int index, const QByteArray& value) {
     });
 }
 
+// A local time in a daylight-saving gap is invalid to Qt but keeps the date
+// and time it was made with: those are stored, as Jet keeps any wall clock.
 void Statement::bindDateTime(int index, const QDateTime& value) {
-    if (!value.isValid())
+    if (!value.date().isValid() || !value.time().isValid())
         return bindNull(index);
     bindText(index, storedDate(value));
 }
@@ -603,9 +605,9 @@ void Statement::bind(int index, const QVariant& value) {
     case QMetaType::QDateTime:
         return bindDateTime(index, value.toDateTime());
     case QMetaType::QDate:
-        return bindDateTime(index, QDateTime(value.toDate(), QTime(0, 0)));
+        return bindDateTime(index, storedDateTime(value.toDate(), QTime(0, 0)));
     case QMetaType::QTime:
-        return bindDateTime(index, QDateTime(QDate(1899, 12, 30), value.toTime()));
+        return bindDateTime(index, storedDateTime(QDate(1899, 12, 30), value.toTime()));
     case QMetaType::QByteArray:
         return bindBlob(index, value.toByteArray());
     default:
@@ -706,10 +708,20 @@ QByteArray Statement::blob(int index) const {
     return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt, index));
 }
 
+// Callers get local time, as Qt's own values are. A stored wall clock inside
+// a daylight-saving gap keeps its date and time, with the offset in force
+// before the gap.
 QDateTime Statement::dateTime(int index) const {
     if (isNull(index))
         return {};
-    return dateTimeFromStored(utf8(index));
+    QDateTime stored = dateTimeFromStored(utf8(index));
+    if (!stored.isValid())
+        return {};
+    QDateTime local(stored.date(), stored.time());
+    if (local.isValid())
+        return local;
+    int offset = QDateTime(stored.date().addDays(-1), stored.time()).offsetFromUtc();
+    return QDateTime(stored.date(), stored.time(), Qt::OffsetFromUTC, offset);
 }
 
 QVariant Statement::value(int index) const {

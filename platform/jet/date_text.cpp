@@ -78,6 +78,27 @@ bool readDate(QStringView text, qsizetype& at, DateParts& parts) {
     return QDate::isValid(parts.year, parts.month, parts.day);
 }
 
+// "YYYY-MM-DD HH:MM:SS", digit by digit: every date literal of a statement
+// passes here.
+QString storedText(const DateParts& parts) {
+    QString text(19, Qt::Uninitialized);
+    QChar* at = text.data();
+    auto put = [&at](int value, int digits, char16_t separator) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            at[i] = QChar(u'0' + value % 10);
+        at += digits;
+        if (separator)
+            *at++ = QChar(separator);
+    };
+    put(parts.year, 4, u'-');
+    put(parts.month, 2, u'-');
+    put(parts.day, 2, u' ');
+    put(parts.hour, 2, u':');
+    put(parts.minute, 2, u':');
+    put(parts.second, 2, 0);
+    return text;
+}
+
 } // namespace
 
 std::optional<QString> parseDateText(QStringView raw) {
@@ -99,12 +120,20 @@ std::optional<QString> parseDateText(QStringView raw) {
     skipSpaces(text, at);
     if (at != text.size())
         return std::nullopt;
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", parts.year, parts.month, parts.day,
-                             parts.hour, parts.minute, parts.second);
+    return storedText(parts);
+}
+
+QDateTime storedDateTime(QDate date, QTime time) {
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString storedDate(const QDateTime& value) {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDate date = value.date();
+    QTime time = value.time();
+    if (date.year() < 1 || date.year() > 9999)
+        return storedDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return storedText(
+        {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()});
 }
 
 QDateTime dateTimeFromStored(std::string_view stored) {
@@ -128,7 +157,7 @@ QDateTime dateTimeFromStored(std::string_view stored) {
         if (!time.isValid())
             return {};
     }
-    return QDateTime(date, time);
+    return storedDateTime(date, time);
 }
 
 std::optional<double> dayNumberFromStored(std::string_view stored) {
@@ -149,7 +178,8 @@ QString storedFromDayNumber(double days) {
         seconds -= 86400;
         whole += days < 0 ? -1 : 1;
     }
-    QDateTime value(dayZero.addDays(static_cast<qint64>(whole)), QTime(0, 0).addSecs(seconds));
+    QDateTime value =
+        storedDateTime(dayZero.addDays(static_cast<qint64>(whole)), QTime(0, 0).addSecs(seconds));
     return storedDate(value);
 }
 

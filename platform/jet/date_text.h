@@ -15,6 +15,11 @@ namespace jet {
 // "hh:mm[:ss]"; a time alone lands on 1899-12-30. Returns the stored form.
 std::optional<QString> parseDateText(QStringView text);
 
+// Stored dates carry no time zone. The engine works on them as wall clocks
+// in Qt::UTC, where no daylight-saving change skips or repeats an hour.
+QDateTime storedDateTime(QDate date, QTime time);
+// The stored form of a value's own date and time, whatever its time spec;
+// a local time that Qt holds invalid in a daylight-saving gap keeps them too.
 QString storedDate(const QDateTime& value);
 QDateTime dateTimeFromStored(std::string_view stored); // invalid when malformed
 

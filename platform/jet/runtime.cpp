@@ -262,7 +262,7 @@ void dateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     std::optional<QDateTime> value = dateOf(argv[0]);
     if (!value)
         return typeMismatch(ctx);
-    resultDate(ctx, QDateTime(value->date(), QTime(0, 0)));
+    resultDate(ctx, storedDateTime(value->date(), QTime(0, 0)));
 }
 
 void days(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -679,7 +679,7 @@ void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     QDate date = QDate(year, 1, 1)
                      .addMonths(sqlite3_value_int(argv[1]) - 1)
                      .addDays(sqlite3_value_int(argv[2]) - 1);
-    resultDate(ctx, QDateTime(date, QTime(0, 0)));
+    resultDate(ctx, storedDateTime(date, QTime(0, 0)));
 }
 
 void timeSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -687,7 +687,7 @@ void timeSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     qint64 seconds = sqlite3_value_int64(argv[0]) * 3600 + sqlite3_value_int64(argv[1]) * 60 +
                      sqlite3_value_int64(argv[2]);
-    resultDate(ctx, QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(seconds));
+    resultDate(ctx, storedDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(seconds));
 }
 
 // ---- FORMAT -----------------------------------------------------------------

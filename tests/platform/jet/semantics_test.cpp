@@ -2,6 +2,8 @@
 // dates, functions, names and result types.
 #include "jet_fixture.h"
 
+#include <ctime>
+
 namespace {
 
 class SemanticsTest : public JetDatabaseTest {
@@ -322,6 +324,66 @@ TEST_F(SemanticsTest, ParametersArePositionalOrNamed) {
     twice.bind(0, 4);
     ASSERT_TRUE(twice.next());
     EXPECT_EQ(twice.int64(0), 8);
+}
+
+// Stored dates have no time zone: in a zone with daylight saving, a wall
+// clock inside the spring-forward gap (02:00-03:00 on 2021-03-28 in Berlin)
+// is kept as written, and date arithmetic counts no hour twice or never.
+class DaylightSavingTest : public SemanticsTest {
+protected:
+    void SetUp() override {
+        savedZone = qgetenv("TZ");
+        hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        SemanticsTest::SetUp();
+    }
+    void TearDown() override {
+        SemanticsTest::TearDown();
+        if (hadZone)
+            qputenv("TZ", savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+    QByteArray savedZone;
+    bool hadZone = false;
+};
+
+TEST_F(DaylightSavingTest, DateFunctionsKeepWallClocksAcrossTheChange) {
+    const Case cases[] = {
+        {"CDate('2021-03-28 02:30:00')", "2021-03-28 02:30:00"},
+        {"#3/28/2021 2:30# + 1", "2021-03-29 02:30:00"},
+        {"DateValue(#3/28/2021 2:30#)", "2021-03-28 00:00:00"},
+        {"Hour(#3/28/2021 2:30#)", "2"},
+        {"DateAdd('h', 1, #3/28/2021 1:30#)", "2021-03-28 02:30:00"},
+        {"DateAdd('d', 1, #3/27/2021 2:30#)", "2021-03-28 02:30:00"},
+        {"DateDiff('h', #3/27/2021 2:30#, DateAdd('d', 1, #3/27/2021 2:30#))", "24"},
+        {"DateDiff('n', #3/28/2021 1:59#, #3/28/2021 3:01#)", "62"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(QString::fromUtf8(c.expression)), QString::fromUtf8(c.expected))
+            << c.expression;
+}
+
+// Qt 6.4 holds a local time inside the gap as invalid yet keeps its date and
+// time; binding stores them rather than NULL, and reading gives them back.
+TEST_F(DaylightSavingTest, BoundAndReadDateTimesKeepTheirWallClock) {
+    const QDateTime inGap(QDate(2021, 3, 28), QTime(2, 30));
+    ASSERT_FALSE(inGap.isValid());
+    jet::Statement insert = db.prepare("UPDATE One SET Born = ?");
+    insert.bind(0, inGap);
+    insert.execute();
+    EXPECT_EQ(value("SELECT Born FROM One"), QStringLiteral("2021-03-28 02:30:00"));
+
+    jet::Statement read = db.prepare("SELECT Born, DateAdd('h', -2, Born) FROM One");
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.dateTime(0).date(), QDate(2021, 3, 28));
+    EXPECT_EQ(read.dateTime(0).time(), QTime(2, 30));
+    EXPECT_EQ(read.dateTime(1), QDateTime(QDate(2021, 3, 28), QTime(0, 30)));
+    EXPECT_EQ(read.dateTime(1).timeSpec(), Qt::LocalTime);
+    EXPECT_LT(read.dateTime(1), read.dateTime(0));
 }
 
 } // namespace
