@@ -3,6 +3,7 @@
 #include "platform/db/data_set.h"
 #include "platform/db/data_source.h"
 #include "platform/widgets/data_model_base.h"
+#include "platform/widgets/fixed_columns.h"
 #include "platform/widgets/footer_bar.h"
 #include "platform/widgets/grid_header.h"
 #include "platform/widgets/grid_view.h"
@@ -18,42 +19,96 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int StateImageWidth = 18;
-
-} // namespace
-
 TDataGridBase::TDataGridBase(TDataModelBase* model, QWidget* owner)
-    : QWidget(owner), model_(model), layout_(new QVBoxLayout(this)) {
+    : QWidget(owner), model_(model), layout_(new QVBoxLayout(this)),
+      delegate_(new TGridDelegate(*this)), footer_(new TFooterBar(this)) {
     model_->setParent(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    view_ = new TGridView(*this);
-    header_ = new TGridHeader(view_);
-    header_->setObjectName(QStringLiteral("Header"));
-    view_->setHeader(header_);
-    view_->setModel(model_);
-    // The tree view makes its header unclickable while it does not sort
-    // itself; the sorting here is the control's own.
-    header_->setSectionsClickable(true);
-    view_->setItemDelegate(new TGridDelegate(*this));
-    footer_ = new TFooterBar(header_, this);
     footer_->CellOf = [this](int column) { return FooterCell(column); };
     footer_->hide();
+    ShowNewView(false);
     layout_->addWidget(view_, 1);
     layout_->addWidget(footer_);
+}
 
-    header_->SortOf = [this](int column) { return model_->Columns()[column].Sort; };
-    header_->FieldOf = [this](int column) { return model_->Columns()[column].FieldName; };
-    header_->OnHeaderDropped = [this](const QString& field, int position) {
+// The header is the view's own; its sorting and moving are the control's.
+TGridHeader* TDataGridBase::CreateHeader(QWidget* owner) {
+    auto* header = new TGridHeader(owner);
+    header->setObjectName(QStringLiteral("Header"));
+    header->SortOf = [this](int column) { return model_->Columns()[column].Sort; };
+    header->FieldOf = [this](int column) { return model_->Columns()[column].FieldName; };
+    header->OnHeaderDropped = [this](const QString& field, int position) {
         HeaderDropped(field, position);
     };
-    connect(header_, &QHeaderView::sectionClicked, this,
-            [this](int column) { ClickHeader(column, header_->PressModifiers()); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this, header](int column) { ClickHeader(column, header->PressModifiers()); });
+    connect(header, &QHeaderView::geometriesChanged, this, [this] { UpdateFooterOffset(); });
+    return header;
+}
+
+QAbstractItemView* TDataGridBase::CreateView(bool tree) {
+    QAbstractItemView* view = nullptr;
+    TGridHeader* header = nullptr;
+    if (tree) {
+        auto* treeView = new TGridTreeView(*this);
+        header = CreateHeader(treeView);
+        treeView->setHeader(header);
+        treeView->setRootIsDecorated(false);
+        view = treeView;
+    } else {
+        auto* table = new TGridTableView(*this);
+        header = CreateHeader(table);
+        table->setHorizontalHeader(header);
+        view = table;
+    }
+    view->setModel(model_);
+    view->setItemDelegate(delegate_);
+    // The tree view makes its header unclickable while it does not sort
+    // itself; the sorting here is the control's own.
+    header->setSectionsClickable(true);
+    return view;
+}
+
+void TDataGridBase::ShowNewView(bool tree) {
+    view_ = CreateView(tree);
+    header_ = GridHeaderOf(*view_);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_,
             [this] { footer_->update(); });
-    connect(header_, &QHeaderView::geometriesChanged, this, [this] { UpdateFooterOffset(); });
+    footer_->SetHeader(header_);
+    ApplyRowHeights();
+}
+
+QTreeView* TDataGridBase::TreeView() const {
+    return qobject_cast<QTreeView*>(view_);
+}
+
+// The old view leaves without its model, so it lays out nothing more before
+// it is deleted.
+void TDataGridBase::UpdateViewKind() {
+    if (NeedsTreeView() == (TreeView() != nullptr)) {
+        return;
+    }
+    QAbstractItemView* old = view_;
+    const TGridHeader* oldHeader = header_;
+    const QModelIndex current = old->currentIndex();
+    const bool focused = old->hasFocus();
+    delete fixed_;
+    fixed_ = nullptr;
+    ShowNewView(NeedsTreeView());
+    header_->restoreState(oldHeader->saveState());
+    header_->SetBands(oldHeader->Bands());
+    UpdateFixedColumns();
+    layout_->replaceWidget(old, view_);
+    old->hide();
+    old->setModel(nullptr);
+    old->deleteLater();
+    view_->setCurrentIndex(current);
+    view_->show();
+    if (focused) {
+        view_->setFocus();
+    }
+    UpdateFooterOffset();
 }
 
 TDataGridBase::~TDataGridBase() {
@@ -78,10 +133,6 @@ void TDataGridBase::SetDataSource(TDataSource* source) {
 
 TDataSet* TDataGridBase::DataSet() const {
     return source_ != nullptr ? source_->DataSet() : nullptr;
-}
-
-QTreeView* TDataGridBase::View() const {
-    return view_;
 }
 
 // Columns
@@ -200,7 +251,7 @@ void TDataGridBase::ApplyColumns() {
     }
     ColumnsApplied();
     footer_->update();
-    view_->viewport()->update();
+    RepaintRows();
 }
 
 std::vector<int> TDataGridBase::VisibleColumns() const {
@@ -254,6 +305,9 @@ void TDataGridBase::SetSortedColumns(const std::vector<int>& columns) {
     }
     ApplySort();
     header_->viewport()->update();
+    if (fixed_ != nullptr) {
+        fixed_->Header()->viewport()->update();
+    }
 }
 
 // Ctrl takes the column out of the sort; Shift flips it and keeps the other
@@ -328,14 +382,14 @@ TFooterCell TDataGridBase::FooterCell(int column) const {
 void TDataGridBase::RecomputeSummaries() {
     model_->ColumnsChanged();
     footer_->update();
-    view_->viewport()->update();
+    RepaintRows();
 }
 
 // State images
 
 void TDataGridBase::SetStateImagesVisible(bool visible) {
     stateImages_ = visible;
-    view_->viewport()->update();
+    RepaintRows();
 }
 
 int TDataGridBase::FirstVisibleColumn() const {
@@ -352,7 +406,7 @@ TStateImage TDataGridBase::StateImageOf(const QModelIndex& index) const {
 
 QRect TDataGridBase::StateImageRect(const QModelIndex& index) const {
     const QModelIndex first = index.siblingAtColumn(FirstVisibleColumn());
-    QRect rect = view_->visualRect(first);
+    QRect rect = ViewOfColumn(first.column())->visualRect(first);
     rect.setWidth(StateImageWidth);
     return rect;
 }
@@ -388,8 +442,10 @@ bool TDataGridBase::FocusRecord(quint32 record) {
     if (!index.isValid()) {
         return false;
     }
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
-        view_->expand(parent);
+    if (QTreeView* tree = TreeView()) {
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+            tree->expand(parent);
+        }
     }
     view_->setCurrentIndex(index);
     // A hidden view is laid out (a million rows at a time) only once it is
@@ -505,6 +561,7 @@ void TDataGridBase::RebuildKeepingFocus() {
     SaveExpansion();
     syncing_ = true;
     model_->Rebuild();
+    UpdateViewKind();
     RestoreExpansion();
     if (record) {
         const QModelIndex index = model_->IndexOfRecord(*record, std::max(0, column));
@@ -569,11 +626,20 @@ int TDataGridBase::RowCount() const {
 }
 
 void TDataGridBase::FullExpand() {
-    view_->expandAll();
+    if (QTreeView* tree = TreeView()) {
+        tree->expandAll();
+    }
 }
 
+// Collapsing all tells the view's neighbours nothing, so the fixed columns'
+// tree is collapsed too.
 void TDataGridBase::FullCollapse() {
-    view_->collapseAll();
+    if (QTreeView* tree = TreeView()) {
+        tree->collapseAll();
+    }
+    if (auto* fixedTree = fixed_ ? qobject_cast<QTreeView*>(fixed_->View()) : nullptr) {
+        fixedTree->collapseAll();
+    }
 }
 
 std::optional<QString> TDataGridBase::FullRowText(const QModelIndex&) const {
@@ -584,11 +650,13 @@ std::optional<QString> TDataGridBase::FullRowText(const QModelIndex&) const {
 
 THitInfo TDataGridBase::HitTest(const QPoint& pos) const {
     THitInfo hit;
-    const QPoint inHeader = header_->mapFrom(this, pos);
-    if (header_->isVisible() && header_->rect().contains(inHeader)) {
-        hit.Band = header_->BandAt(inHeader);
+    const QAbstractItemView* view = ViewAt(pos);
+    const TGridHeader* header = GridHeaderOf(*view);
+    const QPoint inHeader = header->mapFrom(this, pos);
+    if (header->isVisible() && header->rect().contains(inHeader)) {
+        hit.Band = header->BandAt(inHeader);
         hit.Area = hit.Band >= 0 ? THitArea::Band : THitArea::Header;
-        hit.Column = hit.Band >= 0 ? -1 : header_->logicalIndexAt(inHeader);
+        hit.Column = hit.Band >= 0 ? -1 : header->logicalIndexAt(inHeader);
         return hit;
     }
     const QPoint inFooter = footer_->mapFrom(this, pos);
@@ -597,11 +665,11 @@ THitInfo TDataGridBase::HitTest(const QPoint& pos) const {
         hit.Column = footer_->ColumnAt(inFooter.x());
         return hit;
     }
-    const QPoint inViewport = view_->viewport()->mapFrom(this, pos);
-    if (!view_->viewport()->rect().contains(inViewport)) {
+    const QPoint inViewport = view->viewport()->mapFrom(this, pos);
+    if (!view->viewport()->rect().contains(inViewport)) {
         return hit;
     }
-    hit.Index = view_->indexAt(inViewport);
+    hit.Index = view->indexAt(inViewport);
     if (!hit.Index.isValid()) {
         return hit;
     }
@@ -629,20 +697,67 @@ bool TDataGridBase::ViewKeyPress(QKeyEvent* event) {
     const QModelIndex current = view_->currentIndex();
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (model_->flags(current) & Qt::ItemIsEditable)) {
-        view_->edit(current);
+        ViewOfColumn(current.column())->edit(current);
         return true;
     }
     return false;
 }
 
-bool TDataGridBase::ViewMousePress(QMouseEvent* event) {
-    const THitInfo hit = HitTest(view_->viewport()->mapTo(this, event->position().toPoint()));
+bool TDataGridBase::ViewMousePress(QAbstractItemView& view, QMouseEvent* event) {
+    const THitInfo hit = HitTest(view.viewport()->mapTo(this, event->position().toPoint()));
     if (hit.Area == THitArea::StateImage && event->button() == Qt::LeftButton &&
         OnStateImageClick) {
         OnStateImageClick(model_->RowInfo(hit.Index), event->modifiers());
-        view_->viewport()->update();
+        RepaintRows();
     }
     return false;
+}
+
+// Fixed columns
+
+void TDataGridBase::SetFixedColumns(const std::vector<int>& columns) {
+    fixedColumns_ = columns;
+    UpdateFixedColumns();
+}
+
+void TDataGridBase::UpdateFixedColumns() {
+    if (fixedColumns_.empty()) {
+        delete fixed_;
+        fixed_ = nullptr;
+        footer_->SetFixedHeader(nullptr);
+        return;
+    }
+    if (fixed_ == nullptr) {
+        fixed_ = new TFixedColumns(*view_, CreateView(TreeView() != nullptr));
+        ApplyRowHeights();
+    }
+    footer_->SetFixedHeader(fixed_->Header());
+    fixed_->SetColumns(fixedColumns_);
+}
+
+QAbstractItemView* TDataGridBase::FixedView() const {
+    return fixed_ != nullptr ? fixed_->View() : nullptr;
+}
+
+QAbstractItemView* TDataGridBase::ViewOfColumn(int column) const {
+    return fixed_ != nullptr && fixed_->Holds(column) ? fixed_->View() : view_;
+}
+
+// The fixed columns' view lies over the main one.
+QAbstractItemView* TDataGridBase::ViewAt(const QPoint& pos) const {
+    QAbstractItemView* fixed = FixedView();
+    if (fixed != nullptr && fixed->isVisible() &&
+        fixed->rect().contains(fixed->mapFrom(this, pos))) {
+        return fixed;
+    }
+    return view_;
+}
+
+void TDataGridBase::RepaintRows() {
+    view_->viewport()->update();
+    if (QAbstractItemView* fixed = FixedView()) {
+        fixed->viewport()->update();
+    }
 }
 
 // Sizes
@@ -654,7 +769,8 @@ void TDataGridBase::BestFit() {
 }
 
 void TDataGridBase::BestFitColumn(int column) {
-    view_->resizeColumnToContents(column);
+    header_->resizeSection(
+        column, std::max(view_->sizeHintForColumn(column), header_->sectionSizeHint(column)));
     Column(column).Width = header_->sectionSize(column);
 }
 
@@ -669,7 +785,16 @@ void TDataGridBase::SetAutoWidth(bool autoWidth) {
 
 void TDataGridBase::SetRowAutoHeight(bool autoHeight) {
     rowAutoHeight_ = autoHeight;
-    view_->setUniformRowHeights(!autoHeight);
-    view_->setWordWrap(autoHeight);
+    UpdateViewKind();
+    ApplyRowHeights();
     view_->doItemsLayout();
+}
+
+void TDataGridBase::ApplyRowHeights() {
+    for (QAbstractItemView* view : {view_, FixedView()}) {
+        if (auto* tree = qobject_cast<QTreeView*>(view)) {
+            tree->setUniformRowHeights(!rowAutoHeight_);
+            tree->setWordWrap(rowAutoHeight_);
+        }
+    }
 }

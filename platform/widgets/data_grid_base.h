@@ -8,6 +8,11 @@
 //
 // The control keeps the data set's cursor on the focused row and follows the
 // cursor when code moves it.
+//
+// The rows are shown in a table view while they are flat and of one height,
+// and in a tree view while they nest or size themselves (grid_view.h); columns
+// fixed on the left get a second view of the same kind laid over the main
+// one's left edge (fixed_columns.h).
 #pragma once
 
 #include "platform/widgets/grid_types.h"
@@ -19,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
 class QKeyEvent;
 class QMouseEvent;
 class QPainter;
@@ -29,9 +35,10 @@ class TDataModelBase;
 class TDataSet;
 class TDataSource;
 class TField;
+class TFixedColumns;
 class TFooterBar;
+class TGridDelegate;
 class TGridHeader;
-class TGridView;
 
 enum class THitArea {
     Nowhere,
@@ -139,8 +146,15 @@ public:
     bool RowAutoHeight() const { return rowAutoHeight_; }
     void SetRowAutoHeight(bool autoHeight);
 
-    QTreeView* View() const;
+    // The view the rows are shown in; it is replaced when the rows change
+    // between flat and nested (see grid_view.h).
+    QAbstractItemView* View() const { return view_; }
+    // The view while it is a tree, nullptr while the rows are flat.
+    QTreeView* TreeView() const;
     TGridHeader* Header() const { return header_; }
+    // The view of the left-fixed columns laid over the main view's left
+    // edge, nullptr when no column is fixed.
+    QAbstractItemView* FixedView() const;
     TFooterBar* Footer() const { return footer_; }
 
     // Events. Unassigned ones are skipped.
@@ -162,7 +176,7 @@ public:
     // rows drawn cell by cell.
     virtual std::optional<QString> FullRowText(const QModelIndex& index) const;
     bool ViewKeyPress(QKeyEvent* event);
-    bool ViewMousePress(QMouseEvent* event);
+    bool ViewMousePress(QAbstractItemView& view, QMouseEvent* event);
     void ViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
 
 protected:
@@ -177,6 +191,14 @@ protected:
     virtual void RestoreExpansion() {}
     virtual void ColumnsApplied() {}
     void ApplyColumns();
+    // Whether the rows need the tree view: nested rows or rows sized each by
+    // its own text.
+    virtual bool NeedsTreeView() const { return rowAutoHeight_; }
+    // Shows the rows in the view they need, carrying the columns, the
+    // focused row and the keyboard focus over.
+    void UpdateViewKind();
+    // Keeps these columns in place while the others scroll sideways.
+    void SetFixedColumns(const std::vector<int>& columns);
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -186,13 +208,24 @@ private:
     void HeaderDropped(const QString& fieldName, int position);
     void UpdateFooterOffset();
     int FirstVisibleColumn() const;
+    QAbstractItemView* CreateView(bool tree);
+    void ShowNewView(bool tree);
+    void UpdateFixedColumns();
+    QAbstractItemView* ViewOfColumn(int column) const;
+    QAbstractItemView* ViewAt(const QPoint& pos) const;
+    void RepaintRows();
+    TGridHeader* CreateHeader(QWidget* owner);
+    void ApplyRowHeights();
 
     TDataModelBase* model_;
     TDataSource* source_ = nullptr;
     QVBoxLayout* layout_;
-    TGridView* view_;
-    TGridHeader* header_;
+    TGridDelegate* delegate_;
+    QAbstractItemView* view_ = nullptr;
+    TGridHeader* header_ = nullptr;
     TFooterBar* footer_;
+    TFixedColumns* fixed_ = nullptr; // a child of the view
+    std::vector<int> fixedColumns_;
     std::vector<int> sortColumns_;
     QString keyFieldName_;
     int updateCount_ = 0;

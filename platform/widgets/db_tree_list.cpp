@@ -9,7 +9,8 @@
 
 TDBTreeList::TDBTreeList(QWidget* owner) : TDataGridBase(new TTreeListModel, owner) {
     setObjectName(QStringLiteral("tlRegister"));
-    QTreeView* view = View();
+    UpdateViewKind();
+    QTreeView* view = TreeView();
     view->setDragEnabled(true);
     view->setAcceptDrops(true);
     view->setDropIndicatorShown(true);
@@ -21,7 +22,7 @@ TDBTreeList::TDBTreeList(QWidget* owner) : TDataGridBase(new TTreeListModel, own
     };
     // Root lines only when the rows nest.
     connect(Model(), &QAbstractItemModel::modelReset, this,
-            [this] { View()->setRootIsDecorated(TreeModel()->IsHierarchical()); });
+            [this] { TreeView()->setRootIsDecorated(TreeModel()->IsHierarchical()); });
     ConfigureKeys();
 }
 

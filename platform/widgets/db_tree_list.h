@@ -34,6 +34,7 @@ public:
 
 protected:
     void ApplySort() override;
+    bool NeedsTreeView() const override { return true; }
 
 private:
     TTreeListModel* TreeModel() const;

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/grid_types.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -13,12 +14,18 @@ class QHeaderView;
 class TFooterBar : public QWidget {
     Q_OBJECT
 public:
-    TFooterBar(QHeaderView* header, QWidget* owner = nullptr);
+    explicit TFooterBar(QWidget* owner = nullptr);
+
+    // The header the cells line up with; the bar follows its changes.
+    void SetHeader(QHeaderView* header);
 
     // The cell of a column as it will be painted (callbacks applied).
     std::function<TFooterCell(int column)> CellOf;
     // The column whose footer cell is at x (the bar's coordinates), -1 for none.
     int ColumnAt(int x) const;
+    // The header of the columns that stay in place while the rest scroll
+    // (nullptr: none); their cells stay in place too.
+    void SetFixedHeader(QHeaderView* header);
     // Where the header's viewport starts within the bar.
     void SetLeftOffset(int offset);
 
@@ -28,8 +35,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool IsFixed(int column) const;
     QRect CellRect(int column) const;
+    void PaintCell(QPainter& painter, int column);
 
-    QHeaderView* header_;
+    QHeaderView* header_ = nullptr;
+    QPointer<QHeaderView> fixedHeader_;
     int leftOffset_ = 0;
 };

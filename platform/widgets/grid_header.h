@@ -38,6 +38,7 @@ public:
         int LastVisual = 0;
     };
     void SetBands(const std::vector<TBandSpan>& bands);
+    const std::vector<TBandSpan>& Bands() const { return bands_; }
     bool ShowsBands() const { return !bands_.empty(); }
     int BandRowHeight() const;
     // The band under a point of the header, -1 when there is none.

@@ -1,26 +1,80 @@
 #include "platform/widgets/grid_view.h"
 
 #include "platform/widgets/data_grid_base.h"
+#include "platform/widgets/grid_header.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 
-TGridView::TGridView(TDataGridBase& owner) : QTreeView(&owner), owner_(owner) {
-    setObjectName(QStringLiteral("View"));
-    setUniformRowHeights(true);
+namespace {
+
+template <typename TItemView> void SetUpRows(TItemView& view) {
+    view.setObjectName(QStringLiteral("View"));
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::SelectedClicked);
+}
+
+} // namespace
+
+template <typename TItemView>
+TOwnedView<TItemView>::TOwnedView(TDataGridBase& owner) : TItemView(&owner), owner_(owner) {
+    SetUpRows(*this);
+}
+
+template <typename TItemView> void TOwnedView<TItemView>::keyPressEvent(QKeyEvent* event) {
+    if (!owner_.ViewKeyPress(event)) {
+        TItemView::keyPressEvent(event);
+    }
+}
+
+template <typename TItemView> void TOwnedView<TItemView>::mousePressEvent(QMouseEvent* event) {
+    if (!owner_.ViewMousePress(*this, event)) {
+        TItemView::mousePressEvent(event);
+    }
+}
+
+template <typename TItemView>
+void TOwnedView<TItemView>::currentChanged(const QModelIndex& current,
+                                           const QModelIndex& previous) {
+    TItemView::currentChanged(current, previous);
+    owner_.ViewCurrentChanged(current, previous);
+}
+
+template class TOwnedView<QTableView>;
+template class TOwnedView<QTreeView>;
+
+// The rows are as tall as the tree view makes a row of text, fixed before any
+// row exists: changing the height of a million rows afterwards resizes each.
+TGridTableView::TGridTableView(TDataGridBase& owner) : TOwnedView<QTableView>(owner) {
+    setShowGrid(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Ag");
+    const int height =
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, {}, this).height();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(height);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+TGridTreeView::TGridTreeView(TDataGridBase& owner) : TOwnedView<QTreeView>(owner) {
     setAllColumnsShowFocus(false);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::SelectedClicked);
     setExpandsOnDoubleClick(true);
 }
 
 // A group row is one strip across the columns: the expand mark in the
 // indentation, then the group's text.
-void TGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const {
+void TGridTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const std::optional<QString> text = owner_.FullRowText(index);
     if (!text) {
         QTreeView::drawRow(painter, option, index);
@@ -45,28 +99,16 @@ void TGridView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
 }
 
-void TGridView::keyPressEvent(QKeyEvent* event) {
-    if (!owner_.ViewKeyPress(event)) {
-        QTreeView::keyPressEvent(event);
+TGridHeader* GridHeaderOf(const QAbstractItemView& view) {
+    if (const auto* tree = qobject_cast<const QTreeView*>(&view)) {
+        return static_cast<TGridHeader*>(tree->header());
     }
-}
-
-void TGridView::mousePressEvent(QMouseEvent* event) {
-    if (!owner_.ViewMousePress(event)) {
-        QTreeView::mousePressEvent(event);
-    }
-}
-
-void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTreeView::currentChanged(current, previous);
-    owner_.ViewCurrentChanged(current, previous);
+    return static_cast<TGridHeader*>(static_cast<const QTableView&>(view).horizontalHeader());
 }
 
 TGridDelegate::TGridDelegate(TDataGridBase& owner) : QStyledItemDelegate(&owner), owner_(owner) {}
 
 namespace {
-
-constexpr int StateImageWidth = 18;
 
 void DrawCheck(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                bool checked) {
@@ -96,7 +138,8 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     cell.font.setBold(style.Bold || row.IsGroupFooter);
     const TStateImage image = owner_.StateImageOf(index);
     if (image != TStateImage::None) {
-        DrawCheck(painter, option, owner_.StateImageRect(index), image == TStateImage::Checked);
+        const QRect box(option.rect.topLeft(), QSize(StateImageWidth, option.rect.height()));
+        DrawCheck(painter, option, box, image == TStateImage::Checked);
         cell.rect.setLeft(cell.rect.left() + StateImageWidth);
     }
     const QVariant check = index.data(Qt::CheckStateRole);

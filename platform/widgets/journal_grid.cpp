@@ -32,7 +32,6 @@ TJournalGrid::TJournalGrid(QWidget* owner)
                                   : TSortDirection::Descending;
         SetGrouping(GroupColumns());
     };
-    View()->setRootIsDecorated(false);
 }
 
 TJournalGridModel* TJournalGrid::GridModel() const {
@@ -101,6 +100,7 @@ void TJournalGrid::PlaceBandColumns() {
     }
     int position = 0;
     std::vector<TGridHeader::TBandSpan> spans;
+    std::vector<int> fixed;
     for (int band : bandOrder) {
         const int first = position;
         for (int column : byVisual) {
@@ -108,6 +108,9 @@ void TJournalGrid::PlaceBandColumns() {
             if (columnBand == band) {
                 MoveColumn(column, position++);
                 header->setSectionHidden(column, !Column(column).Visible || !bands_[band].Visible);
+                if (bands_[band].FixedLeft) {
+                    fixed.push_back(column);
+                }
             }
         }
         if (position > first && bands_[band].Visible) {
@@ -115,6 +118,7 @@ void TJournalGrid::PlaceBandColumns() {
         }
     }
     Header()->SetBands(showBands_ ? spans : std::vector<TGridHeader::TBandSpan>());
+    SetFixedColumns(fixed);
 }
 
 void TJournalGrid::ColumnsApplied() {
@@ -160,9 +164,16 @@ void TJournalGrid::SetGrouping(const std::vector<int>& columns) {
             Header()->setSectionHidden(column, !Column(column).Visible);
         }
     }
+    // A new grouping starts collapsed; the open groups of the old one are
+    // closed first, as their paths name the old grouping's columns.
+    if (columns != GroupColumns()) {
+        FullCollapse();
+    }
     GridModel()->SetGroupColumns(columns);
     RebuildKeepingFocus();
-    View()->setRootIsDecorated(!columns.empty());
+    if (QTreeView* tree = TreeView()) {
+        tree->setRootIsDecorated(!columns.empty());
+    }
     for (int column : columns) {
         Header()->setSectionHidden(column, true);
     }
@@ -222,16 +233,24 @@ QString TJournalGrid::GroupPath(const QModelIndex& group) const {
     return path;
 }
 
+bool TJournalGrid::NeedsTreeView() const {
+    return !GroupColumns().empty() || TDataGridBase::NeedsTreeView();
+}
+
 void TJournalGrid::SaveExpansion() {
     expanded_.clear();
     expandedGrouping_ = GroupColumns();
+    const QTreeView* tree = TreeView();
+    if (tree == nullptr) {
+        return;
+    }
     std::function<void(const QModelIndex&)> save = [&](const QModelIndex& parent) {
         for (int row = 0; row < Model()->rowCount(parent); ++row) {
             const QModelIndex index = Model()->index(row, 0, parent);
             if (!GridModel()->IsGroupRow(index)) {
                 return;
             }
-            if (View()->isExpanded(index)) {
+            if (tree->isExpanded(index)) {
                 expanded_ << GroupPath(index);
                 save(index);
             }
@@ -241,7 +260,8 @@ void TJournalGrid::SaveExpansion() {
 }
 
 void TJournalGrid::RestoreExpansion() {
-    if (expanded_.isEmpty() || expandedGrouping_ != GroupColumns()) {
+    QTreeView* tree = TreeView();
+    if (tree == nullptr || expanded_.isEmpty() || expandedGrouping_ != GroupColumns()) {
         return;
     }
     const QSet<QString> paths(expanded_.begin(), expanded_.end());
@@ -249,7 +269,7 @@ void TJournalGrid::RestoreExpansion() {
         for (int row = 0; row < Model()->rowCount(parent); ++row) {
             const QModelIndex index = Model()->index(row, 0, parent);
             if (GridModel()->IsGroupRow(index) && paths.contains(GroupPath(index))) {
-                View()->expand(index);
+                tree->expand(index);
                 restore(index);
             }
         }

@@ -57,6 +57,7 @@ public:
 
 protected:
     void ApplySort() override;
+    bool NeedsTreeView() const override;
     void SaveExpansion() override;
     void RestoreExpansion() override;
     void ColumnsApplied() override;

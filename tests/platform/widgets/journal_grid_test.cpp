@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -168,9 +170,9 @@ TEST_F(JournalGridTest, DroppingHeadersOnTheGroupPanelGroupsTheRows) {
     const std::vector<int> visible = grid.VisibleColumns();
     EXPECT_EQ(std::count(visible.begin(), visible.end(), currency), 0);
     grid.FullExpand();
-    EXPECT_TRUE(grid.View()->isExpanded(FindRow(grid, 0, "Кошелёк (строк: 2)")));
+    EXPECT_TRUE(grid.TreeView()->isExpanded(FindRow(grid, 0, "Кошелёк (строк: 2)")));
     grid.FullCollapse();
-    EXPECT_FALSE(grid.View()->isExpanded(grid.View()->model()->index(0, 0)));
+    EXPECT_FALSE(grid.TreeView()->isExpanded(grid.View()->model()->index(0, 0)));
     grid.UngroupColumn(currency);
     EXPECT_EQ(grid.RowCount(), 3);
 }
@@ -345,6 +347,96 @@ TEST_F(JournalGridTest, BandsKeepTheirColumnsTogetherAndTheFixedBandFirst) {
     const THitInfo hit = grid.HitTest(grid.Header()->mapTo(&grid, QPoint(5, 3)));
     EXPECT_EQ(hit.Area, THitArea::Band);
     EXPECT_EQ(hit.Band, 0); // the first band shown is the fixed one
+}
+
+TEST_F(JournalGridTest, FlatRowsShowInATableAndGroupedRowsInATree) {
+    grid.BeginUpdate();
+    grid.Column(summa).Width = 77;
+    grid.EndUpdate();
+    grid.MoveColumn(summa, 0);
+    ASSERT_TRUE(grid.FocusKey(4));
+    EXPECT_EQ(grid.TreeView(), nullptr);
+    EXPECT_NE(qobject_cast<QTableView*>(grid.View()), nullptr);
+    const int rowHeight = grid.View()->visualRect(FindRow(grid, id, "4")).height();
+    grid.GroupByColumn(currency);
+    ASSERT_NE(grid.TreeView(), nullptr);
+    grid.FullExpand();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.View()->visualRect(FindRow(grid, id, "4")).height(), rowHeight);
+    grid.ClearGrouping();
+    EXPECT_EQ(grid.TreeView(), nullptr);
+    // The columns and the focused row come along each time.
+    EXPECT_EQ(grid.VisibleColumns().front(), summa);
+    EXPECT_EQ(grid.Header()->sectionSize(summa), 77);
+    EXPECT_EQ(grid.FocusedKey(), QVariant(qint64(4)));
+    // Rows sized each by its own text need the tree too.
+    grid.SetRowAutoHeight(true);
+    EXPECT_NE(grid.TreeView(), nullptr);
+    grid.SetRowAutoHeight(false);
+    EXPECT_EQ(grid.TreeView(), nullptr);
+    EXPECT_EQ(grid.FocusedKey(), QVariant(qint64(4)));
+}
+
+TEST_F(JournalGridTest, TheFixedBandStaysInPlaceWhenTheRowsScrollSideways) {
+    for (int key = 7; key <= 60; ++key) {
+        AddJournalRow(*journal, {key, "руб", "Сейф", double(key), false, "запас"});
+    }
+    grid.resize(500, 300);
+    const int fixed = grid.AddBand({"Счёт", true, true});
+    grid.BeginUpdate();
+    grid.Column(account).Band = fixed;
+    grid.EndUpdate();
+    grid.SetShowBands(true);
+    grid.SetShowFooter(true);
+    grid.FocusKey(3);
+    QApplication::processEvents();
+    QAbstractItemView* fixedView = grid.FixedView();
+    ASSERT_NE(fixedView, nullptr);
+    const QModelIndex row = FindRow(grid, id, "3");
+    const auto onGrid = [&](QAbstractItemView* view, const QModelIndex& index) {
+        return view->viewport()->mapTo(&grid, view->visualRect(index).center());
+    };
+    const QPoint fixedCell = onGrid(fixedView, row.siblingAtColumn(account));
+    const QPoint scrolledCell = onGrid(grid.View(), row.siblingAtColumn(summa));
+    const QRect fixedArea(fixedView->mapTo(&grid, QPoint()), fixedView->size());
+    const QImage before = grid.grab(fixedArea).toImage();
+
+    grid.View()->horizontalScrollBar()->setValue(120);
+    QApplication::processEvents();
+    EXPECT_EQ(onGrid(fixedView, row.siblingAtColumn(account)), fixedCell);
+    EXPECT_EQ(onGrid(grid.View(), row.siblingAtColumn(summa)), scrolledCell - QPoint(120, 0));
+    EXPECT_EQ(grid.grab(fixedArea).toImage(), before);
+    // Hit tests name what is shown: the fixed cell, the moved one, the band.
+    THitInfo hit = grid.HitTest(fixedCell);
+    EXPECT_EQ(hit.Area, THitArea::Cell);
+    EXPECT_EQ(hit.Column, account);
+    hit = grid.HitTest(scrolledCell - QPoint(120, 0));
+    EXPECT_EQ(hit.Column, summa);
+    EXPECT_EQ(grid.HitTest(fixedView->mapTo(&grid, QPoint(5, 3))).Band, 0);
+    const QPoint footer = grid.Footer()->mapTo(&grid, QPoint(0, 5));
+    hit = grid.HitTest({fixedCell.x(), footer.y()});
+    EXPECT_EQ(hit.Area, THitArea::Footer);
+    EXPECT_EQ(hit.Column, account);
+    EXPECT_EQ(grid.HitTest({scrolledCell.x() - 120, footer.y()}).Column, summa);
+    // A cell made current by the keys comes out from under the fixed columns.
+    grid.View()->setFocus();
+    grid.SetFocusedColumn(currency);
+    grid.View()->horizontalScrollBar()->setValue(120);
+    QTest::keyClick(grid.View(), Qt::Key_Left);
+    ASSERT_EQ(grid.FocusedColumn(), id);
+    EXPECT_GE(grid.View()->visualRect(grid.FocusedIndex()).left(), fixedView->width());
+
+    // The rows scroll up and down together, and a click in the fixed
+    // columns focuses its row.
+    grid.View()->verticalScrollBar()->setValue(20);
+    QApplication::processEvents();
+    const QModelIndex low = FindRow(grid, id, "30");
+    EXPECT_EQ(onGrid(fixedView, low.siblingAtColumn(account)).y(),
+              onGrid(grid.View(), low.siblingAtColumn(summa)).y());
+    QTest::mouseClick(fixedView->viewport(), Qt::LeftButton, {},
+                      fixedView->visualRect(low.siblingAtColumn(account)).center());
+    EXPECT_EQ(grid.FocusedKey(), QVariant(qint64(30)));
+    EXPECT_EQ(journal->FieldByName("id")->AsInteger(), 30);
 }
 
 TEST_F(JournalGridTest, BestFitAndAutoWidth) {

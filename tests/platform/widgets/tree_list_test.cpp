@@ -89,23 +89,23 @@ protected:
 
 TEST_F(TreeListTest, NodesHangUnderTheirParentsWithLevels) {
     EXPECT_TRUE(tree.IsHierarchical());
-    EXPECT_TRUE(tree.View()->rootIsDecorated());
+    EXPECT_TRUE(tree.TreeView()->rootIsDecorated());
     EXPECT_EQ(Nodes(), QStringList({"0:Расходы", "1:Еда", "2:Кафе", "1:Транспорт", "0:Доходы",
                                     "1:Зарплата"}));
     tree.FullExpand();
-    EXPECT_TRUE(tree.View()->isExpanded(FindRow(tree, name, "Еда")));
+    EXPECT_TRUE(tree.TreeView()->isExpanded(FindRow(tree, name, "Еда")));
     tree.FullCollapse();
-    EXPECT_FALSE(tree.View()->isExpanded(FindRow(tree, name, "Расходы")));
+    EXPECT_FALSE(tree.TreeView()->isExpanded(FindRow(tree, name, "Расходы")));
     // The cursor moved by code opens the way to its row.
     ASSERT_TRUE(articles.Locate("id", 4));
     EXPECT_EQ(tree.FocusedKey(), QVariant(qint64(4)));
-    EXPECT_TRUE(tree.View()->isExpanded(FindRow(tree, name, "Еда")));
+    EXPECT_TRUE(tree.TreeView()->isExpanded(FindRow(tree, name, "Еда")));
 }
 
 TEST_F(TreeListTest, WithoutAParentFieldTheRowsAreAFlatList) {
     tree.SetParentFieldName("");
     EXPECT_FALSE(tree.IsHierarchical());
-    EXPECT_FALSE(tree.View()->rootIsDecorated());
+    EXPECT_FALSE(tree.TreeView()->rootIsDecorated());
     EXPECT_EQ(tree.RowCount(), 6);
     EXPECT_EQ(Nodes(), QStringList({"0:Расходы", "0:Еда", "0:Транспорт", "0:Кафе", "0:Доходы",
                                     "0:Зарплата"}));
