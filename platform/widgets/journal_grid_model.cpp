@@ -88,10 +88,7 @@ void TJournalGridModel::OrderRecords() {
                               Columns()[groupColumns_[level]].Sort == TSortDirection::Descending);
         }
     }
-    positionOf_.assign(set != nullptr && set->Active() ? set->Store().RowCount() : 0, 0);
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        positionOf_[order_[i]] = static_cast<quint32>(i);
-    }
+    positionOf_.clear();
     root_ = std::make_unique<TGroupNode>();
     root_->End = static_cast<quint32>(order_.size());
     BuildGroups(*root_, groupRanks);
@@ -207,14 +204,30 @@ TGridRow TJournalGridModel::RowInfo(const QModelIndex& index) const {
     return row;
 }
 
+// Rows mostly stand in the order they were stored, so that guess is tried
+// before the map from rows to positions, which is built on first need.
+std::optional<quint32> TJournalGridModel::PositionOf(quint32 record) const {
+    if (record < order_.size() && order_[record] == record) {
+        return record;
+    }
+    if (positionOf_.empty() && !order_.empty()) {
+        positionOf_.assign(*std::max_element(order_.begin(), order_.end()) + 1, 0);
+        for (std::size_t i = 0; i < order_.size(); ++i) {
+            positionOf_[order_[i]] = static_cast<quint32>(i);
+        }
+    }
+    if (record >= positionOf_.size() || order_[positionOf_[record]] != record) {
+        return std::nullopt;
+    }
+    return positionOf_[record];
+}
+
 QModelIndex TJournalGridModel::IndexOfRecord(quint32 record, int column) const {
-    if (record >= positionOf_.size()) {
+    const std::optional<quint32> found = PositionOf(record);
+    if (!found) {
         return {};
     }
-    const quint32 position = positionOf_[record];
-    if (position >= order_.size() || order_[position] != record) {
-        return {};
-    }
+    const quint32 position = *found;
     const TGroupNode* node = root_.get();
     while (!node->Children.empty()) {
         const auto next =

@@ -56,6 +56,7 @@ private:
     TGroupNode* GroupAt(const QModelIndex& index) const; // the node a group row stands for
     int ItemCount(const TGroupNode& node) const;
     void OrderRecords();
+    std::optional<quint32> PositionOf(quint32 record) const;
     void BuildGroups(TGroupNode& node, const std::vector<std::vector<quint32>>& ranks);
 
     bool loadAll_ = true;
@@ -63,7 +64,7 @@ private:
     std::vector<int> groupColumns_;
     std::vector<int> sortColumns_;
     std::vector<quint32> order_;
-    std::vector<quint32> positionOf_; // by physical row
+    mutable std::vector<quint32> positionOf_; // by physical row, built on first need
     std::unique_ptr<TGroupNode> root_;
     mutable std::unordered_map<const TGroupNode*, std::vector<std::optional<double>>> groupTotals_;
 };

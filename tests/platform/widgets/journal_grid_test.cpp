@@ -231,6 +231,14 @@ TEST_F(JournalGridTest, CodeMovingTheCursorMovesTheFocus) {
     EXPECT_EQ(grid.FocusedKey(), QVariant(qint64(4)));
     EXPECT_TRUE(grid.FocusKey(2));
     EXPECT_EQ(journal->FieldByName("id")->AsInteger(), 2);
+    // Rows the grid sorted itself stand away from their stored places.
+    ClickHeader(summa);
+    for (const int key : {4, 1, 6}) {
+        ASSERT_TRUE(journal->Locate("id", key));
+        EXPECT_EQ(grid.FocusedKey(), QVariant(qint64(key)));
+        EXPECT_EQ(grid.View()->currentIndex().row(),
+                  ColumnTexts(grid, id).indexOf(QString::number(key)));
+    }
 }
 
 TEST_F(JournalGridTest, StateImagesFollowTheOwnersCheckedKeys) {
