@@ -10,16 +10,15 @@
 //
 // The database is the engine benchmark's; it is generated once and kept
 // (default: jet_query_bench.mdb in the working folder).
-#include "bench/jet_query/budget_generator.h"
+#include "bench/support/budget_generator.h"
+#include "bench/support/timing.h"
 #include "platform/db/ado_query.h"
 
 #include <QFile>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -45,18 +44,6 @@ const char* const JournalSql =
 
 std::vector<double> engineSeconds;
 std::vector<double> dataSetSeconds;
-
-double cpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
 
 long residentBytes() {
     long pages = 0, resident = 0;

@@ -11,7 +11,8 @@
 //
 // The database is the engine benchmark's (default: jet_query_bench.mdb in the
 // working folder), generated once and kept.
-#include "bench/jet_query/budget_generator.h"
+#include "bench/support/budget_generator.h"
+#include "bench/support/timing.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
 #include "platform/widgets/journal_grid.h"
@@ -59,12 +60,6 @@ std::map<std::string, std::vector<double>> timings;
 
 double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 // The toolkit's floor: a table model that does nothing but hand out the
@@ -197,11 +192,11 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     for (const auto& [name, values] : timings) {
-        std::printf("%s: median %.1f ms\n", name.c_str(), Median(values) * 1e3);
+        std::printf("%s: median %.1f ms\n", name.c_str(), median(values) * 1e3);
     }
     const auto ratio = [](const std::string& a, const std::string& b) {
-        const double floor = Median(timings[b]);
-        return floor > 0 ? Median(timings[a]) / floor : 0;
+        const double floor = median(timings[b]);
+        return floor > 0 ? median(timings[a]) / floor : 0;
     };
     const double qtRatio = std::max(ratio("grid first paint", "qt first paint"),
                                     ratio("grid scroll to last", "qt scroll to last"));

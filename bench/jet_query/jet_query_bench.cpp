@@ -8,7 +8,8 @@
 //
 // The database is generated once and kept (default: jet_query_bench.mdb in
 // the working folder).
-#include "bench/jet_query/budget_generator.h"
+#include "bench/support/budget_generator.h"
+#include "bench/support/timing.h"
 #include "platform/jet/database.h"
 #include "platform/jet/runtime.h"
 #include "platform/jet/schema.h"
@@ -21,21 +22,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
 
 namespace {
-
-// Process CPU time: the machine is shared, and wall time would measure the
-// neighbours as much as the statements.
-struct Clock {
-    using time_point = double;
-    static double now() {
-        timespec spec{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spec);
-        return double(spec.tv_sec) + double(spec.tv_nsec) * 1e-9;
-    }
-};
 
 QString lines(std::initializer_list<const char*> parts) {
     QStringList list;
@@ -199,16 +188,6 @@ struct Samples {
 
 std::map<std::string, Samples> samples;
 
-double seconds(Clock::time_point start) {
-    return Clock::now() - start;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 struct Fixture {
     jet::Database db;
     sqlite3* raw = nullptr;
@@ -226,13 +205,13 @@ void registerComparison(Fixture& fixture, const std::string& name, const QString
                 // Alternate the order so neither side always runs on a warmer cache.
                 bool jetFirst = s.jet.size() % 2 == 0;
                 for (int side = 0; side < 2; ++side) {
-                    auto start = Clock::now();
+                    const double start = cpuSeconds();
                     if ((side == 0) == jetFirst) {
                         benchmark::DoNotOptimize(drainEngine(fixture.db, sql));
-                        s.jet.push_back(seconds(start));
+                        s.jet.push_back(cpuSeconds() - start);
                     } else {
                         benchmark::DoNotOptimize(drainSqlite(fixture.raw, translated));
-                        s.sqlite.push_back(seconds(start));
+                        s.sqlite.push_back(cpuSeconds() - start);
                     }
                 }
             }

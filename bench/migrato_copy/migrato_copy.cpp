@@ -4,7 +4,7 @@
 // INTO ... SELECT in one transaction). The last line gives the ratio of the two, taken on the
 // process's CPU time: the machine is shared, so wall-clock times swing with
 // the load of others while the CPU time each copy needs does not.
-#include "bench/jet_query/budget_generator.h"
+#include "bench/support/budget_generator.h"
 #include "copier/dm_copy.h"
 #include "migrato_copy_data.h"
 #include "platform/jet/runtime.h"

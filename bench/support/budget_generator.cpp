@@ -1,4 +1,4 @@
-#include "bench/jet_query/budget_generator.h"
+#include "bench/support/budget_generator.h"
 
 #include "platform/jet/database.h"
 
