@@ -1254,14 +1254,10 @@ private:
             return writeDateArithmetic(e, out);
         if (is(op, u"/"))
             return writeDivision(a, b, out);
-        if (is(op, u"\\") || is(op, u"MOD") || is(op, u"^")) {
-            out += is(op, u"\\") ? u"jet_intdiv(" : (is(op, u"MOD") ? u"jet_mod(" : u"jet_power(");
-            writeExpr(a, out, Context::Value);
-            out += u", ";
-            writeExpr(b, out, Context::Value);
-            out += u')';
-            return;
-        }
+        if (is(op, u"\\") || is(op, u"MOD") || is(op, u"^"))
+            return writeCall(is(op, u"\\") ? u"jet_intdiv"
+                                           : (is(op, u"MOD") ? u"jet_mod" : u"jet_power"),
+                             a, b, out);
         writeParenthesised(a, out);
         out += u' ';
         out += op;
@@ -1347,14 +1343,8 @@ private:
     // "/" always divides as floating point; dividing by zero is an error.
     void writeDivision(Expr* a, Expr* b, SqlText& out) {
         bool literal = b->kind == ExprKind::Number && b->text.toDouble() != 0.0;
-        if (!literal) {
-            out += u"jet_divide(";
-            writeExpr(a, out, Context::Value);
-            out += u", ";
-            writeExpr(b, out, Context::Value);
-            out += u')';
-            return;
-        }
+        if (!literal)
+            return writeCall(u"jet_divide", a, b, out);
         writeParenthesised(a, out);
         out += u" / ";
         out += b->text;
@@ -1363,6 +1353,16 @@ private:
     }
 
     // ---- functions --------------------------------------------------------
+
+    // name(a, b) over two values.
+    void writeCall(QStringView name, Expr* a, Expr* b, SqlText& out) {
+        out += name;
+        out += u'(';
+        writeExpr(a, out, Context::Value);
+        out += u", ";
+        writeExpr(b, out, Context::Value);
+        out += u')';
+    }
 
     void writeArgs(Expr* e, SqlText& out, qsizetype from = 0) {
         for (qsizetype i = from; i < e->args.size(); ++i) {
@@ -1392,12 +1392,7 @@ private:
         // IIF(x IS NULL, y, x) reads x once.
         if (e->args.size() == 3 && condition->kind == ExprKind::IsNull && !condition->negated &&
             sameReference(condition->args[0], e->args[2])) {
-            out += u"ifnull(";
-            writeExpr(e->args[2], out, Context::Value);
-            out += u", ";
-            writeExpr(e->args[1], out, Context::Value);
-            out += u')';
-            return;
+            return writeCall(u"ifnull", e->args[2], e->args[1], out);
         }
         out += u"CASE WHEN ";
         writeExpr(condition, out, Context::Condition);
