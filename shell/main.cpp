@@ -9,6 +9,7 @@
 #include "connect/Connectors.h"
 #include "meta/PrintSQL.h"
 #include "platform/db/ado_connection.h"
+#include "platform/desktop/program_icon.h"
 #include "platform/widgets/message_boxes.h"
 #include "shell/dm_main.h"
 #include "shell/f_main.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
         return CreateDatabaseFromCommandLine(argc, argv);
 
     QApplication application(argc, argv);
+    SetProgramIcon(QStringLiteral("kavrel"));
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
