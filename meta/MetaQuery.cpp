@@ -7,11 +7,11 @@
 #include "sql/SQLGenerator.h"
 
 bool TDataSetRow::HasField(const QString& name) const {
-    return FDataSet.FindField(name) != nullptr;
+    return dataSet_.FindField(name) != nullptr;
 }
 
 QVariant TDataSetRow::Value(const QString& name) const {
-    const TField* field = FDataSet.FindField(name);
+    const TField* field = dataSet_.FindField(name);
     return field ? field->Value() : QVariant();
 }
 

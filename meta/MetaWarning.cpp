@@ -21,8 +21,8 @@ void ShowMetaWarning(const QString& text) {
 }
 
 TMetaWarningRedirect::TMetaWarningRedirect(TMetaWarningHandler handler)
-    : FPrevious(std::exchange(CurrentHandler(), std::move(handler))) {}
+    : previous_(std::exchange(CurrentHandler(), std::move(handler))) {}
 
 TMetaWarningRedirect::~TMetaWarningRedirect() {
-    CurrentHandler() = std::move(FPrevious);
+    CurrentHandler() = std::move(previous_);
 }

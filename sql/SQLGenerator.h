@@ -26,8 +26,8 @@ public:
     std::function<void(int id, TChangeKind kind)> OnChange;
 
     TResultIDs();
-    int Count() const { return static_cast<int>(FItems.size()); }
-    int Item(int index) const { return FItems[index]; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    int Item(int index) const { return items_[index]; }
     void Add(int id);
     void Remove(int id);
     void Clear();
@@ -38,7 +38,7 @@ public:
     void Assign(const TResultIDs& source);
 
 private:
-    std::vector<int> FItems;
+    std::vector<int> items_;
     void Changed(int id, TChangeKind kind);
 };
 

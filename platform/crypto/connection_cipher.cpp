@@ -15,7 +15,7 @@ TConnectionCipher::TConnectionCipher(const QByteArray& keyConstant) {
     if (keyConstant.size() != KeyConstantSize) {
         throw std::invalid_argument("Ключ шифра соединения должен состоять из 8 байт");
     }
-    m_key = DeriveKey(keyConstant);
+    key_ = DeriveKey(keyConstant);
 }
 
 QByteArray TConnectionCipher::DefaultKeyConstant() {
@@ -50,11 +50,11 @@ QByteArray TConnectionCipher::Encipher(const QByteArray& plain) const {
     if (tail != 0) {
         padded.append(BlockSize - tail, '\0');
     }
-    return DesEcbEncrypt(m_key, padded);
+    return DesEcbEncrypt(key_, padded);
 }
 
 QByteArray TConnectionCipher::Decipher(const QByteArray& cipher) const {
-    QByteArray plain = DesEcbDecrypt(m_key, cipher);
+    QByteArray plain = DesEcbDecrypt(key_, cipher);
     qsizetype length = plain.size();
     while (length > 0 && plain[length - 1] == '\0') {
         --length;

@@ -36,5 +36,5 @@ public:
     QString DecipherText(const QByteArray& cipher) const;
 
 private:
-    QByteArray m_key;
+    QByteArray key_;
 };

@@ -19,7 +19,7 @@ public:
     // ~/.config/Ovro/settings.json, or the same under $XDG_CONFIG_HOME.
     static QString DefaultFileName();
 
-    QString FileName() const { return m_fileName; }
+    QString FileName() const { return fileName_; }
     // Points the store at another file (tests, tools); changes not yet saved
     // are dropped and the tree is read anew from that file.
     void SetFileName(const QString& fileName);
@@ -28,7 +28,7 @@ public:
     TSettingsKey& Root();
     // Re-reads the file when it changed on disk and nothing waits to be saved.
     void Refresh();
-    void MarkChanged() { m_changed = true; }
+    void MarkChanged() { changed_ = true; }
     // Writes pending changes; false when the file could not be written, in
     // which case they stay pending and the next Save tries again.
     bool Save();
@@ -46,9 +46,9 @@ private:
     void Load();
     void SetAsideUnreadableFile();
 
-    QString m_fileName;
-    TSettingsKey m_root;
-    bool m_loaded = false;
-    bool m_changed = false;
-    TFileStamp m_stamp;
+    QString fileName_;
+    TSettingsKey root_;
+    bool loaded_ = false;
+    bool changed_ = false;
+    TFileStamp stamp_;
 };

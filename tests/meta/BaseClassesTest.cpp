@@ -80,10 +80,10 @@ TEST(MetaLoading, MissingRequiredColumnIsAnError) {
     TMetaTestRow row = ColumnRow();
     row.Remove(QStringLiteral("Visible"));
     TMetaColumn column;
-    EXPECT_THROW(column.LoadFromDataSet(row), TMetaRowError);
+    EXPECT_THROW(column.LoadFromDataSet(row), EMetaRowError);
 
     TMetaCalcColumn calc;
-    EXPECT_THROW(calc.LoadFromDataSet(ColumnRow()), TMetaRowError) << "CalcSQL is required";
+    EXPECT_THROW(calc.LoadFromDataSet(ColumnRow()), EMetaRowError) << "CalcSQL is required";
 }
 
 TEST(MetaLoading, TableKeepsDefaultsForNullsAndParsesPreparation) {

@@ -15,9 +15,9 @@ const QString kKey = QStringLiteral("\\Software\\Ovro\\Forms\\Test");
 class RegHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TSettingsStore::Instance().SetFileName(m_dir.filePath(QStringLiteral("settings.json")));
+        TSettingsStore::Instance().SetFileName(dir_.filePath(QStringLiteral("settings.json")));
     }
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(RegHelpersTest, WrittenValuesReadBack) {
