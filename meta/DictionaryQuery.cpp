@@ -3,7 +3,7 @@
 #include "meta/Dictionary.h"
 #include "meta/MetaQuery.h"
 #include "meta/PersistentFields.h"
-#include "shell/utils.h"
+#include "platform/format/transliterate.h"
 #include "sql/SQLGenerator.h"
 
 QString DictionaryFieldBaseName(const QString& fieldName) {

@@ -1,5 +1,7 @@
 #include "sql/SQLGenerator.h"
 
+#include "meta/BaseClasses.h"
+
 #include <algorithm>
 #include <stdexcept>
 

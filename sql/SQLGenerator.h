@@ -3,9 +3,12 @@
 // filter user data, TSQLGeneratorMD those that read the framework's own
 // tables. The classes here speak the server dialect; the Access dialect
 // derives from them. Generators keep no state but the configuration id.
+//
+// This header is the generators' interface and names the metadata classes
+// only: the metadata model calls the current database's generators through
+// it, and the bodies in this folder read the model (see the layer list in
+// docs/architecture.md).
 #pragma once
-
-#include "meta/BaseClasses.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +16,14 @@
 
 #include <functional>
 #include <vector>
+
+class TMetaCalcColumn;
+class TMetaColumn;
+class TMetaLink;
+class TMetaObject;
+class TMetaRegisterTable;
+class TMetaSelector;
+class TMetaTable;
 
 // Single quotes around the text, inner quotes doubled.
 QString QuotedStr(const QString& text);

@@ -24,9 +24,9 @@ QByteArray TConnectionCipher::DefaultKeyConstant() {
     return QByteArray::fromHex("5a3c9107e468b21f");
 }
 
-QByteArray TConnectionCipher::ConfiguredKeyConstant() {
+QByteArray TConnectionCipher::ConfiguredKeyConstant(const QString& programKey) {
     TRegistry registry;
-    if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Ovro")) &&
+    if (registry.OpenKeyReadOnly(programKey) &&
         registry.GetDataType(QStringLiteral("ConnectKeyConstant")) == TRegDataType::rdBinary) {
         const QByteArray constant = registry.ReadBinaryData(QStringLiteral("ConnectKeyConstant"));
         if (constant.size() == KeyConstantSize) {

@@ -2,6 +2,7 @@
 
 #include "platform/settings/settings_json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,12 +14,12 @@ TSettingsStore& TSettingsStore::Instance() {
     return store;
 }
 
-QString TSettingsStore::DefaultFileName() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Ovro/settings.json");
+QString TSettingsStore::FileNameIn(const QString& folderName) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           folderName + QStringLiteral("/settings.json");
 }
 
-TSettingsStore::TSettingsStore() : fileName_(DefaultFileName()) {}
+TSettingsStore::TSettingsStore() : fileName_(FileNameIn(QCoreApplication::applicationName())) {}
 
 void TSettingsStore::SetFileName(const QString& fileName) {
     fileName_ = fileName;

@@ -16,8 +16,10 @@ class TSettingsStore {
 public:
     static TSettingsStore& Instance();
 
-    // ~/.config/Ovro/settings.json, or the same under $XDG_CONFIG_HOME.
-    static QString DefaultFileName();
+    // ~/.config/<folderName>/settings.json, or the same under
+    // $XDG_CONFIG_HOME. The program names its folder (SetFileName); until it
+    // does, the application's name does.
+    static QString FileNameIn(const QString& folderName);
 
     QString FileName() const { return fileName_; }
     // Points the store at another file (tests, tools); changes not yet saved

@@ -274,18 +274,17 @@ TEST_F(MetaLoad, RightsAreFullOnAnAccessDatabase) {
 }
 
 TEST_F(MetaLoad, PrintSQLOptionPrintsOrReports) {
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel")}), std::nullopt);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql")}), 2);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"), Path,
-                                 QStringLiteral("Currency")}),
-              0);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"), Path,
-                                 QStringLiteral("regNothing")}),
-              1);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"),
-                                 Dir.filePath(QStringLiteral("missing.mdb")),
-                                 QStringLiteral("regEvent")}),
-              1);
+    const auto run = [this](QStringList arguments) {
+        arguments.prepend(QStringLiteral("kavrel"));
+        return RunPrintSQLOption(arguments, Generator, MetaGenerator);
+    };
+    const QString option = QStringLiteral("--print-sql");
+    EXPECT_EQ(run({}), std::nullopt);
+    EXPECT_EQ(run({option}), 2);
+    EXPECT_EQ(run({option, Path, QStringLiteral("Currency")}), 0);
+    EXPECT_EQ(run({option, Path, QStringLiteral("regNothing")}), 1);
+    EXPECT_EQ(
+        run({option, Dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("regEvent")}), 1);
 }
 
 class DemoMetaLoad : public TBudgetDatabaseTest {

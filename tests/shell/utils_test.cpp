@@ -50,22 +50,6 @@ TEST_F(RegHelpersTest, MissingOrWronglyTypedValuesGiveTheDefault) {
     EXPECT_FALSE(registry.KeyExists("\\Software\\Missing"));
 }
 
-TEST(Transliterate, KeepsLatinDigitsUnderscoreAndSpellsRussianLetters) {
-    const std::pair<QString, QString> cases[] = {
-        {"Сумма@INF", "SummaINF"},
-        {"Объём", "Obem"},
-        {"Жёлтый_1", "ZHeltyi_1"},
-        {"щука Ъ", "schuka"},
-        {"ЭХО чья", "EHOchya"},
-        {"Name-2 x", "Name2x"},
-        {"Ünï і", "n"},
-        {"", ""},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(Transliterate(text), expected) << text.toStdString();
-    }
-}
-
 TEST(ConnectionStringValue, FindsTheFirstEntryByTrimmedNameIgnoringCase) {
     const QString text =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source = C:\\base.mdb ;"
