@@ -1,7 +1,7 @@
 #include "meta/BaseClasses.h"
 #include "connect/Connect.h"
 #include "sql/SQLGenerator.h"
-#include "tests/meta/MetaTestRow.h"
+#include "tests/support/meta_test_row.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "meta/RightChecker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QTemporaryDir>
 

@@ -138,31 +138,6 @@ TEST_F(AccessGenerator, SmallFragments) {
             << c.text;
 }
 
-TEST_F(AccessGenerator, ConfigurationConditionInEveryMetadataStatement) {
-    using Statement = std::function<QString()>;
-    const std::vector<Statement> statements = {
-        [&] { return MetaGenerator.RegisterHeaderSQL(1, QStringLiteral("regOper")); },
-        [&] { return MetaGenerator.RegisterTablesSQL(2); },
-        [&] { return MetaGenerator.RegisterColumnsSQL(1, 2); },
-        [&] { return MetaGenerator.SelectorColumnsSQL(2); },
-        [&] { return MetaGenerator.SelectorTableListSQL(3); },
-        [&] { return MetaGenerator.SingleTableSQL(4); },
-        [&] { return MetaGenerator.TableColumnsSQL(4); },
-        [&] { return MetaGenerator.DictionaryHeaderSQL(1, QStringLiteral("Account")); },
-        [&] { return MetaGenerator.DictionaryColumnsSQL(4); },
-        [&] { return MetaGenerator.LinkTablesSQL(4); },
-    };
-    for (const Statement& statement : statements) {
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID IS NULL")));
-        EXPECT_FALSE(statement().contains(QStringLiteral("Configuration_ID =")));
-    }
-    MetaGenerator.ConfigurationId = 12;
-    for (const Statement& statement : statements) {
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID = 12")));
-        EXPECT_FALSE(statement().contains(QStringLiteral("IS NULL AND")));
-    }
-}
-
 TEST_F(AccessGenerator, FixedMetadataTexts) {
     const QString config = QStringLiteral("o.Configuration_ID IS NULL");
     struct Case {

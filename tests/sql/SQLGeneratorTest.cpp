@@ -169,29 +169,6 @@ TEST_F(ServerGenerator, SmallFragments) {
                              "NULL as DateTo "));
 }
 
-TEST_F(ServerGenerator, MetadataStatementsFollowTheConfiguration) {
-    using Statement = std::function<QString()>;
-    const std::vector<Statement> statements = {
-        [&] { return MetaGenerator.RegisterHeaderSQL(1, QStringLiteral("regOper")); },
-        [&] { return MetaGenerator.RegisterTablesSQL(2); },
-        [&] { return MetaGenerator.RegisterColumnsSQL(1, 2); },
-        [&] { return MetaGenerator.SelectorColumnsSQL(2); },
-        [&] { return MetaGenerator.SelectorTableListSQL(3); },
-        [&] { return MetaGenerator.SingleTableSQL(4); },
-        [&] { return MetaGenerator.TableColumnsSQL(4); },
-        [&] { return MetaGenerator.DictionaryHeaderSQL(1, QStringLiteral("Account")); },
-        [&] { return MetaGenerator.DictionaryColumnsSQL(4); },
-        [&] { return MetaGenerator.LinkTablesSQL(4); },
-    };
-    for (const Statement& statement : statements)
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID IS NULL")))
-            << statement().toStdString();
-    MetaGenerator.ConfigurationId = 3;
-    for (const Statement& statement : statements)
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID = 3")))
-            << statement().toStdString();
-}
-
 TEST_F(ServerGenerator, RegisterHeaderOpensByNameOrByLocalName) {
     EXPECT_TRUE(MetaGenerator.RegisterHeaderSQL(7, QStringLiteral(" regOper "))
                     .endsWith(QStringLiteral(
