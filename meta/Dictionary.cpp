@@ -1,10 +1,10 @@
 #include "meta/Dictionary.h"
 
 #include "connect/Connect.h"
-#include "meta/MetaQuery.h"
 #include "meta/MetaRegistrator.h"
-#include "meta/MetaWarning.h"
-#include "meta/ResultFields.h"
+#include "meta/meta_query.h"
+#include "meta/meta_warning.h"
+#include "meta/result_fields.h"
 #include "platform/db/ado_query.h"
 #include "platform/widgets/cursor_guard.h"
 #include "sql/SQLGenerator.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
-#include "meta/MetaQuery.h"
-#include "meta/RightConstraints.h"
+#include "meta/meta_query.h"
+#include "meta/right_constraints.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "meta/DictionaryQuery.h"
 
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
-#include "meta/PersistentFields.h"
+#include "meta/meta_query.h"
+#include "meta/persistent_fields.h"
 #include "platform/format/transliterate.h"
 #include "sql/SQLGenerator.h"
 

@@ -2,8 +2,8 @@
 
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
 #include "platform/db/ado_query.h"
 
 #include <algorithm>

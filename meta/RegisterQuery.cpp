@@ -1,8 +1,8 @@
 #include "meta/RegisterQuery.h"
 
-#include "meta/MetaQuery.h"
-#include "meta/PersistentFields.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
+#include "meta/persistent_fields.h"
 #include "sql/SQLGenerator.h"
 
 QString RegisterFieldBaseName(const QString& fieldName) {

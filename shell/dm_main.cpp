@@ -3,7 +3,7 @@
 #include "budget/database_builder.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
-#include "meta/RightChecker.h"
+#include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"

@@ -8,7 +8,7 @@
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
-#include "meta/PrintSQL.h"
+#include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
 #include "platform/widgets/message_boxes.h"

@@ -7,7 +7,7 @@
 // copy needs does not.
 #include "bench/support/budget_generator.h"
 #include "bench/support/timing.h"
-#include "copier/dm_copy.h"
+#include "copier/dm_Copy.h"
 #include "migrato_copy_data.h"
 #include "platform/jet/runtime.h"
 

@@ -4,7 +4,7 @@
 #include "budget/dm_Cash.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
-#include "meta/RightChecker.h"
+#include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "tests/support/modal_answers.h"

@@ -3,7 +3,7 @@
 // journal: operations on accounts whose counterpart is a person or a currency.
 #include "platform/jet/database.h"
 #include "sql/SQLGeneratorAccess.h"
-#include "tests/sql/SQLTestSupport.h"
+#include "tests/sql/generator_fixture.h"
 #include "tests/support/rows.h"
 #include "tests/support/source_files.h"
 

@@ -1,7 +1,7 @@
 // A metadata row held in memory, for tests that load metadata objects.
 #pragma once
 
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 #include "tests/support/rows.h"
 
 #include <QMap>

@@ -3,11 +3,11 @@
 #include "budget/demo_data.h"
 #include "meta/Dictionary.h"
 #include "meta/MetaRegistrator.h"
-#include "meta/PrintSQL.h"
 #include "meta/Register.h"
-#include "meta/RightConstraints.h"
+#include "meta/print_sql.h"
+#include "meta/right_constraints.h"
 #include "platform/db/ado_query.h"
-#include "tests/meta/MetaDatabase.h"
+#include "tests/meta/budget_database_fixture.h"
 
 #include <QDate>
 

@@ -1,5 +1,5 @@
 #include "sql/SQLGenerator.h"
-#include "tests/sql/SQLTestSupport.h"
+#include "tests/sql/generator_fixture.h"
 
 #include <gtest/gtest.h>
 

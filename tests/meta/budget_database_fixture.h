@@ -5,7 +5,7 @@
 #pragma once
 
 #include "connect/Connect.h"
-#include "meta/MetaWarning.h"
+#include "meta/meta_warning.h"
 #include "platform/db/ado_connection.h"
 #include "sql/SQLGeneratorAccess.h"
 #include "tests/support/meta_test_row.h"

@@ -1,4 +1,4 @@
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 
 QVariant TMetaRow::Field(const QString& name) const {
     if (!HasField(name))

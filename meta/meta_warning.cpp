@@ -1,4 +1,4 @@
-#include "meta/MetaWarning.h"
+#include "meta/meta_warning.h"
 
 #include "platform/widgets/message_boxes.h"
 

@@ -1,4 +1,4 @@
-#include "meta/ResultFields.h"
+#include "meta/result_fields.h"
 
 #include "meta/BaseClasses.h"
 #include "platform/db/field.h"

@@ -1,10 +1,10 @@
-#include "meta/PrintSQL.h"
+#include "meta/print_sql.h"
 
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
-#include "meta/MetaWarning.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
+#include "meta/meta_warning.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
 

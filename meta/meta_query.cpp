@@ -1,8 +1,8 @@
-#include "meta/MetaQuery.h"
+#include "meta/meta_query.h"
 
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
-#include "meta/RightConstraints.h"
+#include "meta/right_constraints.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
 

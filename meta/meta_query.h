@@ -2,7 +2,7 @@
 // a metadata row, and the column loading shared by journals and dictionaries.
 #pragma once
 
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 
 #include <QString>
 
