@@ -22,6 +22,7 @@ function(kavrel_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 300)
 endfunction()
 
