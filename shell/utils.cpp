@@ -2,7 +2,6 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
-#include <QHash>
 
 namespace {
 
@@ -24,28 +23,6 @@ void WriteReg(TRootKey root, const QString& key, const QString& name, T value,
     registry.SetRootKey(root);
     registry.OpenKey(key, true);
     (registry.*write)(name, value);
-}
-
-// Russian letters in lower case and their Latin spelling; capitals are
-// spelled in capitals.
-const QHash<QChar, QString>& LatinSpellings() {
-    static const QHash<QChar, QString> spellings = [] {
-        const QString russian = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-        const QStringList latin = QStringLiteral("a b v g d e e zh z i i k l m n o p r s t u f h "
-                                                 "c ch sh sch - y - e yu ya")
-                                      .split(u' ');
-        QHash<QChar, QString> table;
-        for (qsizetype i = 0; i < russian.size(); ++i) {
-            table.insert(russian[i], latin[i] == u'-' ? QString() : latin[i]);
-        }
-        return table;
-    }();
-    return spellings;
-}
-
-bool KeptAsIs(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-           c == u'_';
 }
 
 } // namespace
@@ -83,19 +60,6 @@ QString ConnectionStringValue(const QString& connectionString, const QString& na
         }
     }
     return {};
-}
-
-QString Transliterate(const QString& text) {
-    QString result;
-    for (const QChar c : text) {
-        if (KeptAsIs(c)) {
-            result += c;
-        } else if (const auto it = LatinSpellings().find(c.toLower());
-                   it != LatinSpellings().end()) {
-            result += c.isUpper() ? it->toUpper() : *it;
-        }
-    }
-    return result;
 }
 
 QString OrderByText(int kind, const QString& field) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/format/transliterate.h"
 #include "platform/settings/registry.h"
 
 #include <QString>
@@ -21,11 +22,6 @@ void WriteRegFloat(TRootKey root, const QString& key, const QString& name, doubl
 // whose trimmed name matches ignoring case; quotes stay as stored. Empty when
 // there is none.
 QString ConnectionStringValue(const QString& connectionString, const QString& name);
-
-// Latin letters, digits and "_" stay, Russian letters become Latin ones, all
-// else is dropped: "Сумма@INF" gives "SummaINF". Makes component names from
-// field names.
-QString Transliterate(const QString& text);
 
 // The ORDER BY item for a sort kind: 1 ascending, 2 descending, any other
 // kind none. An empty field sorts by "Name".

@@ -1,5 +1,7 @@
 #include "sql/SQLGeneratorAccess.h"
 
+#include "meta/BaseClasses.h"
+
 // ------------------------------------------------------- TSQLGeneratorAccess
 
 // Always true, so that a filter condition can follow it directly.

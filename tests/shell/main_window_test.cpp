@@ -5,7 +5,7 @@
 
 #include "connect/Connectors.h"
 #include "shell/utils.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QDockWidget>
 #include <QLabel>

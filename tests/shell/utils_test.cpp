@@ -15,9 +15,9 @@ const QString kKey = QStringLiteral("\\Software\\Ovro\\Forms\\Test");
 class RegHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TSettingsStore::Instance().SetFileName(m_dir.filePath(QStringLiteral("settings.json")));
+        TSettingsStore::Instance().SetFileName(dir_.filePath(QStringLiteral("settings.json")));
     }
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(RegHelpersTest, WrittenValuesReadBack) {
@@ -48,22 +48,6 @@ TEST_F(RegHelpersTest, MissingOrWronglyTypedValuesGiveTheDefault) {
     EXPECT_EQ(ReadRegFloat(HKEY_CURRENT_USER, kKey, "Number", 0.5), 0.5);
     EXPECT_EQ(ReadRegInt(HKEY_CURRENT_USER, "\\Software\\Missing", "Number", 3), 3);
     EXPECT_FALSE(registry.KeyExists("\\Software\\Missing"));
-}
-
-TEST(Transliterate, KeepsLatinDigitsUnderscoreAndSpellsRussianLetters) {
-    const std::pair<QString, QString> cases[] = {
-        {"Сумма@INF", "SummaINF"},
-        {"Объём", "Obem"},
-        {"Жёлтый_1", "ZHeltyi_1"},
-        {"щука Ъ", "schuka"},
-        {"ЭХО чья", "EHOchya"},
-        {"Name-2 x", "Name2x"},
-        {"Ünï і", "n"},
-        {"", ""},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(Transliterate(text), expected) << text.toStdString();
-    }
 }
 
 TEST(ConnectionStringValue, FindsTheFirstEntryByTrimmedNameIgnoringCase) {

@@ -5,7 +5,7 @@
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
 #include "sql/SQLGenerator.h"
-#include "tests/meta/MetaTestRow.h"
+#include "tests/support/meta_test_row.h"
 
 #include <QRegularExpression>
 

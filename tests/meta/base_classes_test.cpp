@@ -1,7 +1,7 @@
 #include "meta/BaseClasses.h"
 #include "connect/Connect.h"
 #include "sql/SQLGenerator.h"
-#include "tests/meta/MetaTestRow.h"
+#include "tests/support/meta_test_row.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +80,10 @@ TEST(MetaLoading, MissingRequiredColumnIsAnError) {
     TMetaTestRow row = ColumnRow();
     row.Remove(QStringLiteral("Visible"));
     TMetaColumn column;
-    EXPECT_THROW(column.LoadFromDataSet(row), TMetaRowError);
+    EXPECT_THROW(column.LoadFromDataSet(row), EMetaRowError);
 
     TMetaCalcColumn calc;
-    EXPECT_THROW(calc.LoadFromDataSet(ColumnRow()), TMetaRowError) << "CalcSQL is required";
+    EXPECT_THROW(calc.LoadFromDataSet(ColumnRow()), EMetaRowError) << "CalcSQL is required";
 }
 
 TEST(MetaLoading, TableKeepsDefaultsForNullsAndParsesPreparation) {

@@ -3,11 +3,11 @@
 #include "budget/demo_data.h"
 #include "meta/Dictionary.h"
 #include "meta/MetaRegistrator.h"
-#include "meta/PrintSQL.h"
 #include "meta/Register.h"
-#include "meta/RightConstraints.h"
+#include "meta/print_sql.h"
+#include "meta/right_constraints.h"
 #include "platform/db/ado_query.h"
-#include "tests/meta/MetaDatabase.h"
+#include "tests/meta/budget_database_fixture.h"
 
 #include <QDate>
 
@@ -274,18 +274,17 @@ TEST_F(MetaLoad, RightsAreFullOnAnAccessDatabase) {
 }
 
 TEST_F(MetaLoad, PrintSQLOptionPrintsOrReports) {
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel")}), std::nullopt);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql")}), 2);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"), Path,
-                                 QStringLiteral("Currency")}),
-              0);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"), Path,
-                                 QStringLiteral("regNothing")}),
-              1);
-    EXPECT_EQ(RunPrintSQLOption({QStringLiteral("kavrel"), QStringLiteral("--print-sql"),
-                                 Dir.filePath(QStringLiteral("missing.mdb")),
-                                 QStringLiteral("regEvent")}),
-              1);
+    const auto run = [this](QStringList arguments) {
+        arguments.prepend(QStringLiteral("kavrel"));
+        return RunPrintSQLOption(arguments, Generator, MetaGenerator);
+    };
+    const QString option = QStringLiteral("--print-sql");
+    EXPECT_EQ(run({}), std::nullopt);
+    EXPECT_EQ(run({option}), 2);
+    EXPECT_EQ(run({option, Path, QStringLiteral("Currency")}), 0);
+    EXPECT_EQ(run({option, Path, QStringLiteral("regNothing")}), 1);
+    EXPECT_EQ(
+        run({option, Dir.filePath(QStringLiteral("missing.mdb")), QStringLiteral("regEvent")}), 1);
 }
 
 class DemoMetaLoad : public TBudgetDatabaseTest {

@@ -1,4 +1,4 @@
-#include "meta/RightChecker.h"
+#include "meta/right_checker.h"
 
 #include "connect/Connect.h"
 #include "platform/db/ado_query.h"

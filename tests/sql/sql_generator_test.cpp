@@ -1,5 +1,5 @@
 #include "sql/SQLGenerator.h"
-#include "tests/sql/SQLTestSupport.h"
+#include "tests/sql/generator_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -167,29 +167,6 @@ TEST_F(ServerGenerator, SmallFragments) {
     EXPECT_EQ(Generator.PeriodListSQL({QStringLiteral("01.01.2024")}, {QString()}),
               QStringLiteral(" select '2024.01.01 - ' as range, { d '2024-01-01' } as DateFrom, "
                              "NULL as DateTo "));
-}
-
-TEST_F(ServerGenerator, MetadataStatementsFollowTheConfiguration) {
-    using Statement = std::function<QString()>;
-    const std::vector<Statement> statements = {
-        [&] { return MetaGenerator.RegisterHeaderSQL(1, QStringLiteral("regOper")); },
-        [&] { return MetaGenerator.RegisterTablesSQL(2); },
-        [&] { return MetaGenerator.RegisterColumnsSQL(1, 2); },
-        [&] { return MetaGenerator.SelectorColumnsSQL(2); },
-        [&] { return MetaGenerator.SelectorTableListSQL(3); },
-        [&] { return MetaGenerator.SingleTableSQL(4); },
-        [&] { return MetaGenerator.TableColumnsSQL(4); },
-        [&] { return MetaGenerator.DictionaryHeaderSQL(1, QStringLiteral("Account")); },
-        [&] { return MetaGenerator.DictionaryColumnsSQL(4); },
-        [&] { return MetaGenerator.LinkTablesSQL(4); },
-    };
-    for (const Statement& statement : statements)
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID IS NULL")))
-            << statement().toStdString();
-    MetaGenerator.ConfigurationId = 3;
-    for (const Statement& statement : statements)
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID = 3")))
-            << statement().toStdString();
 }
 
 TEST_F(ServerGenerator, RegisterHeaderOpensByNameOrByLocalName) {

@@ -20,5 +20,5 @@ public:
     void Apply() const;
 
 private:
-    std::vector<std::pair<int, TField*>> FFields;
+    std::vector<std::pair<int, TField*>> fields_;
 };

@@ -1,7 +1,7 @@
-#include "meta/RightConstraints.h"
+#include "meta/right_constraints.h"
 
 #include "connect/Connect.h"
-#include "meta/MetaQuery.h"
+#include "meta/meta_query.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
 

@@ -1,20 +1,15 @@
 // A metadata row held in memory, for tests that load metadata objects.
 #pragma once
 
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
+#include "tests/support/rows.h"
 
 #include <QMap>
 #include <QString>
 #include <QVariant>
 
 #include <initializer_list>
-#include <ostream>
 #include <utility>
-
-// Lets failing expectations show texts instead of bytes.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
 
 class TMetaTestRow : public TMetaRow {
 public:
@@ -23,14 +18,14 @@ public:
             Set(name, value);
     }
 
-    void Set(const QString& name, const QVariant& value) { FFields[name.toLower()] = value; }
-    void Remove(const QString& name) { FFields.remove(name.toLower()); }
+    void Set(const QString& name, const QVariant& value) { fields_[name.toLower()] = value; }
+    void Remove(const QString& name) { fields_.remove(name.toLower()); }
 
-    bool HasField(const QString& name) const override { return FFields.contains(name.toLower()); }
-    QVariant Value(const QString& name) const override { return FFields.value(name.toLower()); }
+    bool HasField(const QString& name) const override { return fields_.contains(name.toLower()); }
+    QVariant Value(const QString& name) const override { return fields_.value(name.toLower()); }
 
 private:
-    QMap<QString, QVariant> FFields;
+    QMap<QString, QVariant> fields_;
 };
 
 // The columns every metadata object row has.

@@ -16,7 +16,7 @@ public:
     // A boolean column gives a bool value; NULL is a null QVariant.
     virtual QVariant Value(const QString& name) const = 0;
 
-    // The readers below raise TMetaRowError for a field the row lacks.
+    // The readers below raise EMetaRowError for a field the row lacks.
     bool IsNull(const QString& name) const;
     QString AsString(const QString& name) const;
     int AsInteger(const QString& name) const;
@@ -27,7 +27,7 @@ private:
     QVariant Field(const QString& name) const;
 };
 
-class TMetaRowError : public std::runtime_error {
+class EMetaRowError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

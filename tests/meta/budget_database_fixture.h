@@ -5,22 +5,16 @@
 #pragma once
 
 #include "connect/Connect.h"
-#include "meta/MetaWarning.h"
+#include "meta/meta_warning.h"
 #include "platform/db/ado_connection.h"
 #include "sql/SQLGeneratorAccess.h"
-#include "tests/meta/MetaTestRow.h"
+#include "tests/support/meta_test_row.h"
+#include "tests/support/rows.h"
+#include "tests/support/source_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-inline QString ReadSourceFile(const QString& relativePath) {
-    QFile file(QStringLiteral(KAVREL_SOURCE_DIR) + u'/' + relativePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + relativePath.toStdString());
-    return QString::fromUtf8(file.readAll());
-}
 
 // The scripts in the order a new database runs them.
 inline void RunCreationScripts(jet::Database& database) {
@@ -61,8 +55,7 @@ protected:
 
     // The first column of the first row, as plain text.
     QString Scalar(const QString& sql) {
-        jet::Statement statement = Connection.Database().prepare(sql);
-        return statement.next() ? statement.plainText(0) : QStringLiteral("<none>");
+        return SelectValue(Connection.Database(), sql, QStringLiteral("<none>"));
     }
 
     QTemporaryDir Dir;

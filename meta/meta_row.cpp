@@ -1,8 +1,8 @@
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 
 QVariant TMetaRow::Field(const QString& name) const {
     if (!HasField(name))
-        throw TMetaRowError(QStringLiteral("Поле \"%1\" не найдено").arg(name).toStdString());
+        throw EMetaRowError(QStringLiteral("Поле \"%1\" не найдено").arg(name).toStdString());
     return Value(name);
 }
 

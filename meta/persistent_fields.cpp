@@ -1,4 +1,4 @@
-#include "meta/PersistentFields.h"
+#include "meta/persistent_fields.h"
 
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"

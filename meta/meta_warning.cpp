@@ -1,4 +1,4 @@
-#include "meta/MetaWarning.h"
+#include "meta/meta_warning.h"
 
 #include "platform/widgets/message_boxes.h"
 
@@ -21,8 +21,8 @@ void ShowMetaWarning(const QString& text) {
 }
 
 TMetaWarningRedirect::TMetaWarningRedirect(TMetaWarningHandler handler)
-    : FPrevious(std::exchange(CurrentHandler(), std::move(handler))) {}
+    : previous_(std::exchange(CurrentHandler(), std::move(handler))) {}
 
 TMetaWarningRedirect::~TMetaWarningRedirect() {
-    CurrentHandler() = std::move(FPrevious);
+    CurrentHandler() = std::move(previous_);
 }

@@ -3,7 +3,7 @@
 // journal's rows, and the level on the object whose row rights apply.
 #pragma once
 
-#include "meta/RightChecker.h"
+#include "meta/right_checker.h"
 
 #include <QString>
 

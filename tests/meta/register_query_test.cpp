@@ -3,7 +3,7 @@
 #include "meta/DictionaryQuery.h"
 #include "meta/ProcedureQuery.h"
 #include "meta/Register.h"
-#include "tests/meta/MetaDatabase.h"
+#include "tests/meta/budget_database_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "copier/dm_copy.h"
+#include "copier/dm_Copy.h"
 
+#include "copier/f_ProcessBar.h"
 #include "copier/file_names.h"
-#include "copier/form_process_bar.h"
 #include "platform/widgets/message_boxes.h"
 
 #include <QDir>

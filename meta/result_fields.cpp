@@ -1,4 +1,4 @@
-#include "meta/ResultFields.h"
+#include "meta/result_fields.h"
 
 #include "meta/BaseClasses.h"
 #include "platform/db/field.h"
@@ -35,13 +35,13 @@ void ApplyDisplayFormat(TField& field, const TMetaColumn& column) {
 }
 
 void TFieldOrder::Add(int ord, TField* field) {
-    const auto larger = std::find_if(FFields.begin(), FFields.end(),
+    const auto larger = std::find_if(fields_.begin(), fields_.end(),
                                      [ord](const auto& entry) { return entry.first > ord; });
-    FFields.insert(larger, {ord, field});
+    fields_.insert(larger, {ord, field});
 }
 
 void TFieldOrder::Apply() const {
     int index = 0;
-    for (const auto& entry : FFields)
+    for (const auto& entry : fields_)
         entry.second->SetIndex(index++);
 }

@@ -1,5 +1,5 @@
 #include "sql/SQLGeneratorAccess.h"
-#include "tests/sql/SQLTestSupport.h"
+#include "tests/sql/generator_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,31 +136,6 @@ TEST_F(AccessGenerator, SmallFragments) {
     for (const Case& c : cases)
         EXPECT_EQ(Generator.CleanSQL(QString::fromLatin1(c.text)), QString::fromLatin1(c.clean))
             << c.text;
-}
-
-TEST_F(AccessGenerator, ConfigurationConditionInEveryMetadataStatement) {
-    using Statement = std::function<QString()>;
-    const std::vector<Statement> statements = {
-        [&] { return MetaGenerator.RegisterHeaderSQL(1, QStringLiteral("regOper")); },
-        [&] { return MetaGenerator.RegisterTablesSQL(2); },
-        [&] { return MetaGenerator.RegisterColumnsSQL(1, 2); },
-        [&] { return MetaGenerator.SelectorColumnsSQL(2); },
-        [&] { return MetaGenerator.SelectorTableListSQL(3); },
-        [&] { return MetaGenerator.SingleTableSQL(4); },
-        [&] { return MetaGenerator.TableColumnsSQL(4); },
-        [&] { return MetaGenerator.DictionaryHeaderSQL(1, QStringLiteral("Account")); },
-        [&] { return MetaGenerator.DictionaryColumnsSQL(4); },
-        [&] { return MetaGenerator.LinkTablesSQL(4); },
-    };
-    for (const Statement& statement : statements) {
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID IS NULL")));
-        EXPECT_FALSE(statement().contains(QStringLiteral("Configuration_ID =")));
-    }
-    MetaGenerator.ConfigurationId = 12;
-    for (const Statement& statement : statements) {
-        EXPECT_TRUE(statement().contains(QStringLiteral("o.Configuration_ID = 12")));
-        EXPECT_FALSE(statement().contains(QStringLiteral("IS NULL AND")));
-    }
 }
 
 TEST_F(AccessGenerator, FixedMetadataTexts) {

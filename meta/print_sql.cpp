@@ -1,12 +1,12 @@
-#include "meta/PrintSQL.h"
+#include "meta/print_sql.h"
 
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
-#include "meta/MetaWarning.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
+#include "meta/meta_warning.h"
 #include "platform/db/ado_query.h"
-#include "sql/SQLGeneratorAccess.h"
+#include "sql/SQLGenerator.h"
 
 #include <QTextStream>
 
@@ -68,8 +68,9 @@ void Print(FILE* stream, const QString& text) {
 // The database registered as the program's current one for the run.
 class TRegisteredDatabase {
 public:
-    explicit TRegisteredDatabase(TADOConnection& connection) {
-        ConnectInfo().RegisterDatabase(0, -1, &connection, &FGenerator, &FMetaGenerator);
+    TRegisteredDatabase(TADOConnection& connection, TSQLGenerator& generator,
+                        TSQLGeneratorMD& metaGenerator) {
+        ConnectInfo().RegisterDatabase(0, -1, &connection, &generator, &metaGenerator);
         ConnectInfo().SetCurrentDatabase(0);
         ConnectInfo().Connection = &connection;
     }
@@ -77,14 +78,10 @@ public:
         ConnectInfo().Connection = nullptr;
         ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
     }
-    const TSQLGeneratorMD& MetaGenerator() const { return FMetaGenerator; }
-
-private:
-    TSQLGeneratorAccess FGenerator;
-    TSQLGeneratorAccessMD FMetaGenerator;
 };
 
-int PrintGeneratedSQL(const TPrintSQLArguments& arguments) {
+int PrintGeneratedSQL(const TPrintSQLArguments& arguments, TSQLGenerator& generator,
+                      TSQLGeneratorMD& metaGenerator) {
     TADOConnection connection;
     connection.SetConnectionString(
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Quoted(arguments.File) +
@@ -92,8 +89,8 @@ int PrintGeneratedSQL(const TPrintSQLArguments& arguments) {
         QStringLiteral(";Mode=Share Deny None"));
     connection.SetLoginPrompt(false);
     connection.Open();
-    const TRegisteredDatabase database(connection);
-    IdentifyUser(connection, database.MetaGenerator());
+    const TRegisteredDatabase database(connection, generator, metaGenerator);
+    IdentifyUser(connection, metaGenerator);
     QStringList warnings;
     const QString sql = GeneratedSQL(arguments.Name, warnings);
     if (sql.isEmpty()) {
@@ -106,7 +103,8 @@ int PrintGeneratedSQL(const TPrintSQLArguments& arguments) {
 
 } // namespace
 
-std::optional<int> RunPrintSQLOption(const QStringList& arguments) {
+std::optional<int> RunPrintSQLOption(const QStringList& arguments, TSQLGenerator& generator,
+                                     TSQLGeneratorMD& metaGenerator) {
     if (!arguments.contains(QStringLiteral("--print-sql")))
         return std::nullopt;
     const std::optional<TPrintSQLArguments> parsed = ParseArguments(arguments);
@@ -117,7 +115,7 @@ std::optional<int> RunPrintSQLOption(const QStringList& arguments) {
     }
     DatabaseKind = dkAccess;
     try {
-        return PrintGeneratedSQL(*parsed);
+        return PrintGeneratedSQL(*parsed, generator, metaGenerator);
     } catch (const std::exception& error) {
         Print(stderr, QString::fromUtf8(error.what()));
         return 1;

@@ -21,5 +21,5 @@ public:
     TMetaWarningRedirect& operator=(const TMetaWarningRedirect&) = delete;
 
 private:
-    TMetaWarningHandler FPrevious;
+    TMetaWarningHandler previous_;
 };

@@ -1,17 +1,17 @@
-#include "meta/MetaQuery.h"
+#include "meta/meta_query.h"
 
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
-#include "meta/RightConstraints.h"
+#include "meta/right_constraints.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
 
 bool TDataSetRow::HasField(const QString& name) const {
-    return FDataSet.FindField(name) != nullptr;
+    return dataSet_.FindField(name) != nullptr;
 }
 
 QVariant TDataSetRow::Value(const QString& name) const {
-    const TField* field = FDataSet.FindField(name);
+    const TField* field = dataSet_.FindField(name);
     return field ? field->Value() : QVariant();
 }
 

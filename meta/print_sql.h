@@ -7,6 +7,11 @@
 
 #include <optional>
 
+class TSQLGenerator;
+class TSQLGeneratorMD;
+
 // The program's exit status when the arguments ask for the printout (the
-// printout done), nothing otherwise. Needs the application object.
-std::optional<int> RunPrintSQLOption(const QStringList& arguments);
+// printout done), nothing otherwise. The generators speak the file's
+// dialect. Needs the application object.
+std::optional<int> RunPrintSQLOption(const QStringList& arguments, TSQLGenerator& generator,
+                                     TSQLGeneratorMD& metaGenerator);

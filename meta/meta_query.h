@@ -2,7 +2,7 @@
 // a metadata row, and the column loading shared by journals and dictionaries.
 #pragma once
 
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 
 #include <QString>
 
@@ -18,13 +18,13 @@ class TSQLGeneratorMD;
 
 class TDataSetRow : public TMetaRow {
 public:
-    explicit TDataSetRow(const TDataSet& dataSet) : FDataSet(dataSet) {}
+    explicit TDataSetRow(const TDataSet& dataSet) : dataSet_(dataSet) {}
 
     bool HasField(const QString& name) const override;
     QVariant Value(const QString& name) const override;
 
 private:
-    const TDataSet& FDataSet;
+    const TDataSet& dataSet_;
 };
 
 // Lets the owner of a journal or dictionary choose the connection of each
