@@ -2,6 +2,7 @@
 #include "browsers/f_Browser.h"
 #include "browsers/f_Legend.h"
 #include "meta/BaseClasses.h"
+#include "meta/MetaRegistrator.h"
 #include "platform/db/ado_data_set.h"
 #include "platform/widgets/db_tree_list.h"
 #include "tests/browsers/browser_fixture.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -261,6 +263,10 @@ TEST_F(DictionaryBrowserTest, SingleChoiceTakesTheCurrentRowAndHonoursLeavesOnly
     QTimer::singleShot(0, browser.get(), [&] { browser->btnOK->click(); });
     result = browser->ShowModal();
     EXPECT_EQ(result, mrOk);
+
+    browser->SetSelectMode(smBrowse);
+    QTimer::singleShot(0, browser.get(), [&] { QTest::keyClick(browser.get(), Qt::Key_Escape); });
+    EXPECT_EQ(browser->ShowModal(), mrCancel) << "Esc cancels a browser without buttons";
 }
 
 TEST_F(DictionaryBrowserTest, MultipleChoiceChecksNodesSubtreesAndRanges) {
@@ -438,6 +444,95 @@ TEST_F(DictionaryBrowserTest, ShowUserTellsWhoCreatedAndChangedTheRow) {
     const QStringList shown = Answer([&] { browser->actShowUser->trigger(); });
     EXPECT_EQ(shown, QStringList{QStringLiteral("InfoBox: Создал: admin 05.03.2024 14:07\r\n"
                                                 "Изменил: admin \r\n")});
+}
+
+// A form generator as the editing layer provides it.
+class TTestGenerator : public TEditFormGenerator {
+public:
+    explicit TTestGenerator(int& built, bool& readOnly) : built_(built), readOnly_(readOnly) {}
+    void SetReadOnly(bool readOnly) override { readOnly_ = readOnly; }
+    std::unique_ptr<IEditForm> BuildForm(int mode, const QVariant& parentId, int, int,
+                                         const QString&) override {
+        ++built_;
+        auto form = std::make_unique<TTestEditForm>();
+        form->PrepareEdit(mode, data_, 0, -1, {}, parentId);
+        return form;
+    }
+    TDataSet* data_ = nullptr;
+
+private:
+    int& built_;
+    bool& readOnly_;
+};
+
+TEST_F(DictionaryBrowserTest, WithoutACustomFormTheGeneratedOneEditsAndViews) {
+    int built = 0;
+    bool readOnly = false;
+    SetEditFormGeneratorFactory([&](TMetaTable&, TDataSet& dataSet) {
+        auto generator = std::make_unique<TTestGenerator>(built, readOnly);
+        generator->data_ = &dataSet;
+        return generator;
+    });
+    auto browser = Open(QStringLiteral("Account"));
+    SetEditFormGeneratorFactory({});
+    Focus(*browser, 4);
+    Type(QStringLiteral("Доллары в банке"), [&] {
+        QAbstractItemView* view = browser->tlMain->View();
+        const QRect cell = view->visualRect(view->currentIndex());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    });
+    EXPECT_EQ(built, 1) << "a double click on a row edits it";
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(Scalar(QStringLiteral("select Name from Account where id = 4")),
+              QStringLiteral("Доллары в банке"));
+    TModalAnswers answers;
+    answers.Run([&] { browser->ViewRecord(); });
+    EXPECT_EQ(built, 2);
+    EXPECT_TRUE(readOnly) << "viewing asks for a read-only form";
+}
+
+TEST_F(DictionaryBrowserTest, ChangeLinkSetsTheChosenValueOnTheCheckedRows) {
+    Execute(QStringLiteral("UPDATE _columns SET AllowChange = -1 WHERE object_id = 10103"));
+    MetaRegistrator().Remove(QStringLiteral("TypeOper"), TMetaClass::Dictionary);
+    QString title;
+    SetSelectIdLink(
+        [&title](QWidget*, const TMetaTable& table, const QString& caption, QVariant& chosen) {
+            title = caption + u'/' + table.Name;
+            chosen = 3;
+            return true;
+        });
+    auto browser = Open(QStringLiteral("TypeOper"));
+    MetaRegistrator().Remove(QStringLiteral("TypeOper"), TMetaClass::Dictionary);
+    ASSERT_EQ(browser->tbiChangeLink->actions().size(), 1);
+    QAction* item = browser->tbiChangeLink->actions().front();
+    EXPECT_EQ(item->text(), QStringLiteral("Группа бюджета"));
+    EXPECT_TRUE(browser->actChangeLink->isVisible());
+
+    browser->SetSelectMode(smMarkWhileBrowsing);
+    browser->ClickNodeCheck(browser->NodeOfKey(1), Qt::NoModifier);
+    browser->ClickNodeCheck(browser->NodeOfKey(2), Qt::NoModifier);
+    item->trigger();
+    SetSelectIdLink({});
+    EXPECT_EQ(title, QStringLiteral("Группа бюджета/GroupBudget"));
+    EXPECT_EQ(Scalar(QStringLiteral("select count(*) from TypeOper where GroupBudget_ID = 3")),
+              QStringLiteral("3"));
+    EXPECT_EQ(browser->CheckedIds().Count(), 0) << "the checks are cleared";
+}
+
+TEST_F(DictionaryBrowserTest, HistoryOpensForTheCurrentRow) {
+    QString opened;
+    SetHistoryEntry(
+        [&opened](QWidget*, const QString& localName, std::unique_ptr<TBrowserInfo> info) {
+            opened = localName + u':' + info->LinkField + u'=' + QString::number(info->LinkValue);
+        });
+    auto browser = Open(QStringLiteral("Course"));
+    const QVariant key = browser->tlMain->FocusedKey();
+    EXPECT_TRUE(browser->actHistory->isVisible());
+    browser->actHistory->trigger();
+    SetHistoryEntry({});
+    EXPECT_EQ(opened, QStringLiteral("Course:id=") + key.toString());
+    auto accounts = Open(QStringLiteral("Account"));
+    EXPECT_FALSE(accounts->actHistory->isVisible()) << "a table without history";
 }
 
 TEST_F(DictionaryBrowserTest, ScreenReadersReadTheToolbarTheColumnsAndTheCells) {
