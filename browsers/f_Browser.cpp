@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -98,6 +99,8 @@ TFormBrowser::TFormBrowser(QWidget* parent) : TCustomFormBrowser(parent) {
         move(screen->availableGeometry().center() - rect().center());
     FInfo = std::make_unique<TBrowserInfo>();
     InitBrowser();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { RouteShortcuts(now); });
 }
 
 // The query goes first, while the controls it tells of its closing still exist.
@@ -404,6 +407,33 @@ void TFormBrowser::ConnectActions() {
         DoubleClicked();
         return true;
     };
+}
+
+// A form docked inside this one gets the keys first: while the focus is in
+// it, the shortcuts it has itself are taken from this window's actions, the
+// others still work here.
+void TFormBrowser::RouteShortcuts(QWidget* focused) {
+    const QWidget* inner = nullptr;
+    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
+        if (qobject_cast<TCustomFormBrowser*>(widget) || qobject_cast<QDialog*>(widget))
+            inner = widget;
+    }
+    if (inner && !IsChildOf(inner, this))
+        inner = nullptr;
+    QSet<QKeySequence> taken;
+    if (inner) {
+        for (const QAction* action : inner->findChildren<QAction*>())
+            if (!action->shortcut().isEmpty())
+                taken.insert(action->shortcut());
+    }
+    for (QAction* action : actions()) {
+        const QVariant own = action->property("ownShortcut");
+        const QKeySequence shortcut =
+            own.isValid() ? own.value<QKeySequence>() : action->shortcut();
+        if (!own.isValid())
+            action->setProperty("ownShortcut", QVariant::fromValue(shortcut));
+        action->setShortcut(taken.contains(shortcut) ? QKeySequence() : shortcut);
+    }
 }
 
 // ------------------------------------------------------------------- opening

@@ -5,11 +5,13 @@
 #include "meta/MetaRegistrator.h"
 #include "platform/db/ado_data_set.h"
 #include "platform/widgets/db_tree_list.h"
+#include "platform/widgets/window_utils.h"
 #include "tests/browsers/browser_fixture.h"
 #include "tests/connect/modal_answers.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -533,6 +535,33 @@ TEST_F(DictionaryBrowserTest, HistoryOpensForTheCurrentRow) {
     EXPECT_EQ(opened, QStringLiteral("Course:id=") + key.toString());
     auto accounts = Open(QStringLiteral("Account"));
     EXPECT_FALSE(accounts->actHistory->isVisible()) << "a table without history";
+}
+
+TEST_F(DictionaryBrowserTest, ADockedFormGetsItsShortcutsFirst) {
+    auto outer = Open(QStringLiteral("Account"));
+    auto* inner = new TFormBrowser;
+    inner->CreateByName(QStringLiteral("Currency"), nullptr);
+    DockInto(inner, outer->panClient);
+    int outerRefreshed = 0;
+    int innerRefreshed = 0;
+    QObject::connect(outer->actRefresh, &QAction::triggered, [&] { ++outerRefreshed; });
+    QObject::connect(inner->actRefresh, &QAction::triggered, [&] { ++innerRefreshed; });
+    QApplication::setActiveWindow(outer.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(outer.get()));
+
+    inner->tlMain->View()->setFocus();
+    QTest::keyClick(inner->tlMain->View(), Qt::Key_F5);
+    EXPECT_EQ(innerRefreshed, 1);
+    EXPECT_EQ(outerRefreshed, 0);
+    inner->actShowUser->setShortcut({});
+    outer->tlMain->View()->setFocus();
+    inner->tlMain->View()->setFocus();
+    QTest::keyClick(inner->tlMain->View(), Qt::Key_F5);
+    EXPECT_EQ(innerRefreshed, 2);
+
+    outer->tlMain->View()->setFocus();
+    QTest::keyClick(outer->tlMain->View(), Qt::Key_F5);
+    EXPECT_EQ(outerRefreshed, 1) << "the window's own keys come back";
 }
 
 TEST_F(DictionaryBrowserTest, ScreenReadersReadTheToolbarTheColumnsAndTheCells) {
