@@ -160,9 +160,12 @@ void SetBrowserMasterLink(QWidget* browser, const QString& linkField, const QVar
         return;
     dictionary->Info().LinkField = linkField;
     dictionary->Info().LinkValue = value.isNull() ? 0 : value.toInt();
-    dictionary->MainTable()->MakeWorkingCopy(linkField, value.isNull() ? QVariant(0) : value,
-                                             QString());
-    dictionary->RegenerateSQL();
+    // Working copies are temporary tables of a server; a database file shows
+    // the master's rows through the link condition alone.
+    if (DatabaseKind == dkMSSQLServer)
+        dictionary->MainTable()->MakeWorkingCopy(linkField, value.isNull() ? QVariant(0) : value,
+                                                 QString());
+    dictionary->TakeDictionarySQL();
     dictionary->RefreshData();
 }
 
@@ -173,7 +176,8 @@ void SaveBrowserMasterLink(QWidget* browser, const QString& linkField, const QVa
         return;
     }
     auto* dictionary = qobject_cast<TFormBrowser*>(browser);
-    if (!dictionary || !dictionary->MainTable())
+    if (!dictionary || !dictionary->MainTable() ||
+        dictionary->MainTable()->SubstituteName.isEmpty())
         return;
     TADOConnection* connection = ConnectInfo().Connection;
     dictionary->MainTable()->SaveWorkingCopy(

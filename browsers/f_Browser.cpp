@@ -1416,11 +1416,15 @@ void TFormBrowser::IncludeDeletedChanged() {
     const bool include = actIncludeDeleted->isChecked();
     FDataSet->SetFiltered(!include);
     DictionaryQuery->SetIncludeDeleted(include);
+    TakeDictionarySQL();
+    RefreshData();
+}
+
+void TFormBrowser::TakeDictionarySQL() {
     const QString sql = Dictionary().GetSQL(false);
     FBaseSQL = sql.isEmpty() || HasFilterMarker(sql)
                    ? sql
                    : sql + QStringLiteral("where /*Filter*/ 1 = 1 ");
-    RefreshData();
 }
 
 void TFormBrowser::SetReadOnly(bool readOnly) {

@@ -173,6 +173,9 @@ public:
     virtual void DeleteRecord();
     virtual void RefreshData();
 
+    // The dictionary's select, as it now stands, becomes the base of the
+    // query text.
+    void TakeDictionarySQL();
     void SetSelectMode(int mode);
     int SelectMode() const { return FSelectMode; }
     void SetLeavesOnly(bool leavesOnly) { FLeavesOnly = leavesOnly; }

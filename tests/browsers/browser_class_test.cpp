@@ -105,6 +105,10 @@ TEST_F(OpenFunctionsTest, EmbeddedBrowserHidesItsBarsAndFollowsTheMasterLink) {
     EXPECT_FALSE(browser->tbxTool->isEnabled());
     EXPECT_EQ(browser->Info().LinkValue, 0);
     EXPECT_EQ(browser->DataSet()->RecordCount(), 0) << "no master row yet";
+    SetBrowserMasterLink(browser, QStringLiteral("Parent_ID"), 21);
+    EXPECT_EQ(Names(*browser),
+              QStringList({QStringLiteral("Квартплата"), QStringLiteral("Электричество"),
+                           QStringLiteral("Интернет и связь")}));
 }
 
 TEST_F(OpenFunctionsTest, ObjectIdOpensTheDictionaryOfThatObject) {

@@ -9,6 +9,7 @@
 
 void TBrowserTest::SetUp() {
     ASSERT_TRUE(Dir.isValid());
+    DatabaseKind = dkAccess;
     const QString path = Dir.filePath(QStringLiteral("budget.mdb"));
     CreateBudgetDatabase(path, TDatabaseContent::Demo);
     Connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
