@@ -896,8 +896,8 @@ bool TFormBrowser::DeleteChildren(int id) {
                          QStringLiteral(", Del from ") + QualifiedTableName(table->Name) +
                          QStringLiteral(" where Del = 0 and ") + ParentFieldName() +
                          QStringLiteral(" in (");
-    // Each row is marked once: a loop of parents stored by older versions
-    // would otherwise keep the walk going for ever.
+    // The row itself is not among its descendants, even when older versions
+    // stored a loop of parents through it.
     QSet<int> marked{id};
     QString ids = QString::number(id);
     bool any = false;
@@ -906,14 +906,14 @@ bool TFormBrowser::DeleteChildren(int id) {
         QStringList level;
         for (query.First(); !query.Eof(); query.Next()) {
             const int child = int(query.Fields().front()->AsInteger());
+            if (marked.contains(child))
+                continue;
             any = true;
             query.Edit();
             query.FieldByName(QStringLiteral("Del"))->SetAsBoolean(true);
             query.Post();
-            if (!marked.contains(child)) {
-                marked.insert(child);
-                level << QString::number(child);
-            }
+            marked.insert(child);
+            level << QString::number(child);
         }
         if (level.isEmpty())
             break;

@@ -203,6 +203,19 @@ TEST_F(DictionaryBrowserTest, DeletedParentTakesItsSubtreeAndRestoresAlone) {
     Answer([&] { browser->actDel->trigger(); });
     EXPECT_EQ(Del(21), QStringLiteral("False"));
     EXPECT_EQ(Del(22), QStringLiteral("True")) << "restoring brings back the parent only";
+
+    // A loop of parents left by an older version ends the walk at the row.
+    Execute(QStringLiteral("INSERT INTO GroupBudget (id, Parent_ID, Name, Ord, del) "
+                           "VALUES (91, 93, 'Петля 1', 99, 0)"));
+    Execute(QStringLiteral("INSERT INTO GroupBudget (id, Parent_ID, Name, Ord, del) "
+                           "VALUES (92, 91, 'Петля 2', 99, 0)"));
+    Execute(QStringLiteral("INSERT INTO GroupBudget (id, Parent_ID, Name, Ord, del) "
+                           "VALUES (93, 92, 'Петля 3', 99, 0)"));
+    browser->actRefresh->trigger();
+    Focus(*browser, 91);
+    Answer([&] { browser->actDel->trigger(); });
+    for (int id : {91, 92, 93})
+        EXPECT_EQ(Del(id), QStringLiteral("True")) << "row " << id;
 }
 
 TEST_F(DictionaryBrowserTest, CutAndPasteMoveRowsInTheArticleTree) {
