@@ -160,14 +160,17 @@ Qt::ItemFlags TDataModelBase::flags(const QModelIndex& index) const {
     if (!hasChildren(index)) {
         result |= Qt::ItemNeverHasChildren;
     }
-    if (HasStateImage(index)) {
-        return result | Qt::ItemIsUserCheckable;
+    // Check boxes say they are check boxes (screen readers then read their
+    // state), editable or not; setData refuses what may not be edited.
+    const bool check = columns_[index.column()].Kind == TColumnKind::Check;
+    if (HasStateImage(index) || (check && IsDataRow(index))) {
+        result |= Qt::ItemIsUserCheckable;
     }
-    if (!columns_[index.column()].Editable || !IsDataRow(index) || !CanEdit(index.column())) {
+    if (check || !columns_[index.column()].Editable || !IsDataRow(index) ||
+        !CanEdit(index.column())) {
         return result;
     }
-    return result | (columns_[index.column()].Kind == TColumnKind::Check ? Qt::ItemIsUserCheckable
-                                                                         : Qt::ItemIsEditable);
+    return result | Qt::ItemIsEditable;
 }
 
 bool TDataModelBase::setData(const QModelIndex& index, const QVariant& value, int role) {
