@@ -2,8 +2,10 @@
 
 #include "browsers/f_Browser.h"
 #include "meta/DictionaryQuery.h"
+#include "meta/ProcedureQuery.h"
 #include "platform/widgets/db_tree_list.h"
 #include "tests/browsers/browser_fixture.h"
+#include "tests/connect/modal_answers.h"
 
 #include <QToolBar>
 
@@ -122,6 +124,18 @@ TEST_F(OpenFunctionsTest, ObjectIdOpensTheDictionaryOfThatObject) {
     none->CreateByObjectId(999999, nullptr);
     EXPECT_EQ(none->MainTable(), nullptr);
     EXPECT_EQ(none->windowTitle(), QStringLiteral("Browser"));
+}
+
+TEST(EditProcedureParameters, RunsWithoutInputsAndSaysWhyItCannotAskForThem) {
+    TProcedureQuery procedure;
+    EXPECT_EQ(EditProcedureParameters(procedure, QString(), nullptr), mrOk);
+    procedure.Parameters().AddParameter(QStringLiteral("DateFrom"));
+    TModalAnswers answers;
+    int result = -1;
+    answers.Run([&] { result = EditProcedureParameters(procedure, QString(), nullptr); });
+    EXPECT_EQ(result, mrCancel);
+    ASSERT_EQ(answers.Messages.size(), 1);
+    EXPECT_TRUE(answers.Messages[0].startsWith(QStringLiteral("WarningBox: Параметры процедуры")));
 }
 
 } // namespace
