@@ -229,6 +229,7 @@ void TFormBrowser::CreateControls() {
     edSearch->setAccessibleName(QStringLiteral("Текст для поиска"));
     tbxSearch->addWidget(edSearch);
     tbxSearch->addActions({actFind, actFindNext, actByColumn, actReverse});
+    addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, tbxSearch);
     tbxSearch->hide();
 
