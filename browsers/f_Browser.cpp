@@ -79,6 +79,19 @@ template <typename TStep> void InTransaction(TADOConnection* connection, TStep s
         connection->CommitTrans();
 }
 
+// What goes wrong in the database while an action runs reaches the user as a
+// message; every change runs in one transaction, so the rows stay as they
+// were.
+template <typename TStep> auto Reported(TStep step) {
+    return [step] {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            ShowError(QString::fromUtf8(error.what()));
+        }
+    };
+}
+
 } // namespace
 
 ILegendWindow::~ILegendWindow() = default;
@@ -304,7 +317,7 @@ void TFormBrowser::CreateControls() {
 }
 
 void TFormBrowser::ConnectActions() {
-    connect(actRefresh, &QAction::triggered, this, [this] { RefreshData(); });
+    connect(actRefresh, &QAction::triggered, this, Reported([this] { RefreshData(); }));
     connect(actFind, &QAction::triggered, this, [this] { FindText(true); });
     connect(actFindNext, &QAction::triggered, this, [this] { FindText(false); });
     connect(edSearch, &QLineEdit::returnPressed, actFindNext, &QAction::trigger);
@@ -313,10 +326,10 @@ void TFormBrowser::ConnectActions() {
         edSearch->setFocus();
     });
     connect(actHide, &QAction::triggered, tbxSearch, &QWidget::hide);
-    connect(actAdd, &QAction::triggered, this, [this] { AddRecord(); });
-    connect(actAddChild, &QAction::triggered, this, [this] { AddChildRecord(); });
-    connect(actEdit, &QAction::triggered, this, [this] { EditRecord(); });
-    connect(actDel, &QAction::triggered, this, [this] { DeleteRecord(); });
+    connect(actAdd, &QAction::triggered, this, Reported([this] { AddRecord(); }));
+    connect(actAddChild, &QAction::triggered, this, Reported([this] { AddChildRecord(); }));
+    connect(actEdit, &QAction::triggered, this, Reported([this] { EditRecord(); }));
+    connect(actDel, &QAction::triggered, this, Reported([this] { DeleteRecord(); }));
     connect(actOK, &QAction::triggered, this, [this] {
         if (CanAccept())
             CloseModal(mrOk);
@@ -347,10 +360,10 @@ void TFormBrowser::ConnectActions() {
     });
     connect(actSaveToReg, &QAction::triggered, this, [this] { SaveSettings(); });
     connect(actLoadFromReg, &QAction::triggered, this, [this] { LoadSettings(); });
-    connect(actHistory, &QAction::triggered, this, [this] { History(); });
-    connect(actCutNodes, &QAction::triggered, this, [this] { CutNodes(); });
-    connect(actPasteNodes, &QAction::triggered, this, [this] { PasteNodes(); });
-    connect(actPasteToRoot, &QAction::triggered, this, [this] { PasteNodesToRoot(); });
+    connect(actHistory, &QAction::triggered, this, Reported([this] { History(); }));
+    connect(actCutNodes, &QAction::triggered, this, Reported([this] { CutNodes(); }));
+    connect(actPasteNodes, &QAction::triggered, this, Reported([this] { PasteNodes(); }));
+    connect(actPasteToRoot, &QAction::triggered, this, Reported([this] { PasteNodesToRoot(); }));
     connect(actTreeAutoHeight, &QAction::triggered, this, [this](bool checked) {
         auto* focused = qobject_cast<TDataGridBase*>(FocusedTreeOwner());
         (focused ? focused : tlMain)->SetRowAutoHeight(checked);
@@ -359,17 +372,18 @@ void TFormBrowser::ConnectActions() {
         if (auto* label = panQuickInfo->findChild<QLabel*>())
             label->setWordWrap(checked);
     });
-    connect(actLegend, &QAction::triggered, this, [this] { ShowLegend(); });
+    connect(actLegend, &QAction::triggered, this, Reported([this] { ShowLegend(); }));
     connect(actShowID, &QAction::triggered, this, [this] { ShowIdColumn(); });
     connect(actSelectAll, &QAction::triggered, this, [this] { SelectAll(); });
     connect(actClearAll, &QAction::triggered, this, [this] {
         ClearChecks();
         RefreshActions();
     });
-    connect(actIncludeDeleted, &QAction::triggered, this, [this] { IncludeDeletedChanged(); });
+    connect(actIncludeDeleted, &QAction::triggered, this,
+            Reported([this] { IncludeDeletedChanged(); }));
     connect(actMultiSelectBrowse, &QAction::triggered, this,
             [this](bool checked) { SetSelectMode(checked ? smMarkWhileBrowsing : smBrowse); });
-    connect(actShowUser, &QAction::triggered, this, [this] { ShowUser(); });
+    connect(actShowUser, &QAction::triggered, this, Reported([this] { ShowUser(); }));
 
     connect(dsMain, &TDataSource::OnDataSetChange, this, [this] { RefreshActions(); });
     connect(dsMain, &TDataSource::OnScroll, this, [this] {
@@ -1131,7 +1145,8 @@ void TFormBrowser::RebuildChangeLinkMenu() {
         QAction* item = tbiChangeLink->addAction(link.LocalName);
         item->setObjectName(QStringLiteral("tbiSubChangeLink") + QString::number(index));
         item->setData(int(index));
-        connect(item, &QAction::triggered, this, [this, index] { ChangeLink(int(index)); });
+        connect(item, &QAction::triggered, this,
+                Reported([this, index] { ChangeLink(int(index)); }));
     }
 }
 

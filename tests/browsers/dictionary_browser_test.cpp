@@ -451,6 +451,16 @@ TEST_F(DictionaryBrowserTest, WithoutAnEditorAddingSaysSo) {
     EXPECT_EQ(Scalar(QStringLiteral("select count(*) from Account")), QStringLiteral("4"));
 }
 
+TEST_F(DictionaryBrowserTest, ADatabaseErrorIsShownAndTheWindowStays) {
+    auto browser = Open(QStringLiteral("Account"));
+    Execute(QStringLiteral("DROP TABLE Account"));
+    const QStringList shown = Answer([&] { browser->actRefresh->trigger(); });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ErrorBox: "))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Account"))) << shown[0].toStdString();
+    EXPECT_TRUE(browser->isVisible());
+}
+
 TEST_F(DictionaryBrowserTest, ShowUserTellsWhoCreatedAndChangedTheRow) {
     Execute(QStringLiteral("UPDATE Account SET Creator = 1, DateCreate = #2024-03-05 14:07:00#, "
                            "Editor = 1 WHERE id = 1"));
