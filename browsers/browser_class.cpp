@@ -25,9 +25,9 @@ const TBrowserClass*& RegisterBrowserClassSlot() {
 class TCurrentDatabaseGuard {
 public:
     explicit TCurrentDatabaseGuard(int databaseIndex) : FSaved(ConnectInfo().CurrentDatabaseId) {
-        ConnectInfo().CurrentDatabaseId = databaseIndex;
+        ConnectInfo().SetCurrentDatabase(databaseIndex);
     }
-    ~TCurrentDatabaseGuard() { ConnectInfo().CurrentDatabaseId = FSaved; }
+    ~TCurrentDatabaseGuard() { ConnectInfo().SetCurrentDatabase(FSaved); }
     TCurrentDatabaseGuard(const TCurrentDatabaseGuard&) = delete;
     TCurrentDatabaseGuard& operator=(const TCurrentDatabaseGuard&) = delete;
 
