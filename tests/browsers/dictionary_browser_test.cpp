@@ -159,6 +159,18 @@ TEST_F(DictionaryBrowserTest, ActionsCarryTheirCaptionsAndShortcuts) {
     EXPECT_EQ(browser->edSearch->width(), 100);
     browser->actHide->trigger();
     EXPECT_FALSE(browser->tbxSearch->isVisible());
+
+    EXPECT_FALSE(browser->actBestFit->isEnabled()) << "columns fitted to the tree";
+    browser->actFitInTree->trigger();
+    EXPECT_TRUE(browser->actBestFit->isEnabled());
+    browser->actTreeAutoHeight->trigger();
+    EXPECT_TRUE(browser->tlMain->RowAutoHeight());
+    EXPECT_LT(browser->tlMain->ColumnByField(QStringLiteral("id")), 0);
+    browser->actShowID->trigger();
+    const int id = browser->tlMain->ColumnByField(QStringLiteral("id"));
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(browser->tlMain->Column(id).Visible);
+    EXPECT_EQ(browser->tlMain->Column(id).Width, 100);
 }
 
 TEST_F(DictionaryBrowserTest, DeletedRowHidesAndComesBackWhenRestored) {
