@@ -1,5 +1,6 @@
 #include "shell/dm_main.h"
 
+#include "browsers/browser_utils.h"
 #include "budget/database_builder.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"

@@ -407,6 +407,16 @@ QString TSQLGenerator::KeyRef(const TMetaTable& table, const QString& prefix) co
     return prefix + u' ' + TableRef(table) + u'.' + key;
 }
 
+QString TSQLGenerator::ConstraintByColumnCondition(const QString& alias, int columnId,
+                                                   int sourceValue) const {
+    return QStringLiteral(" and (") + alias +
+           QStringLiteral(".[id] in (select column_id from dbo._ConstraintByColumn cc ") +
+           QStringLiteral(" join _objects o on o.id = cc.object_id ") +
+           QStringLiteral(" where object_id = ") + QString::number(columnId) +
+           QStringLiteral(" and Source_column_id = ") + QString::number(sourceValue) +
+           QStringLiteral("))");
+}
+
 // ------------------------------------------------------------ TSQLGeneratorMD
 
 TSQLGeneratorMD::~TSQLGeneratorMD() = default;

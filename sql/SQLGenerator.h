@@ -93,6 +93,10 @@ public:
                                   bool orNull, bool prefixOnly) const;
     virtual QString EqualsIdCondition(const QString& field, const TMetaObject& object) const;
     virtual QString KeyRef(const TMetaTable& table, const QString& prefix) const;
+    // " and (" + the alias's id among the rows a constraining column allows
+    // for the value of its source column + ")".
+    virtual QString ConstraintByColumnCondition(const QString& alias, int columnId,
+                                                int sourceValue) const;
 
 protected:
     // The period rows with the dialect's own head and tail of each row.

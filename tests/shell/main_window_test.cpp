@@ -1,9 +1,9 @@
 #include "shell/f_About.h"
 #include "shell/f_Splash.h"
 #include "shell/f_main.h"
-#include "shell/form_layout.h"
 
 #include "connect/Connectors.h"
+#include "platform/widgets/form_layout.h"
 #include "shell/utils.h"
 #include "tests/support/modal_answers.h"
 

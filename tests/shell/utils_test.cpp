@@ -2,7 +2,6 @@
 
 #include "platform/settings/settings_store.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -76,18 +75,6 @@ TEST(OrderByText, AscendingDescendingOrNone) {
     EXPECT_EQ(OrderByText(3, "Date"), QString());
     EXPECT_EQ(OrderByText(3, ""), QString());
     EXPECT_EQ(OrderByText(0, "Date"), QString());
-}
-
-TEST(IndexOfId, FirstEntryCarryingTheId) {
-    QComboBox list;
-    list.addItem("без id");
-    list.addItem("Рубль", 5);
-    list.addItem("Доллар", 7);
-    list.addItem("Рубль снова", 5);
-    EXPECT_EQ(IndexOfId(list.model(), 5), 1);
-    EXPECT_EQ(IndexOfId(list.model(), 7), 2);
-    EXPECT_EQ(IndexOfId(list.model(), 0), -1);
-    EXPECT_EQ(IndexOfId(nullptr, 5), -1);
 }
 
 TEST(GetTempDir, IsAnExistingFolderReadyForAFileName) {

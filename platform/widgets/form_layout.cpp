@@ -1,6 +1,6 @@
-#include "shell/form_layout.h"
+#include "platform/widgets/form_layout.h"
 
-#include "shell/utils.h"
+#include "platform/settings/reg_values.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
