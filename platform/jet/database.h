@@ -53,6 +53,9 @@ struct OpenOptions {
     QString password; // ignored when the file has none, as Jet ignores it
     ShareMode shareMode = ShareMode::DenyNone;
     bool create = false; // create a new empty database when the file does not exist
+    // How long a statement waits for another connection's write to end
+    // before it fails as "file in use".
+    int busyTimeoutMs = 5000;
 };
 
 class Database {
@@ -62,8 +65,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Creates a new empty database file; fails when the file exists.
-    static void create(const QString& path);
+    // Creates a new empty database file, with the password when one is
+    // given; fails when the file exists.
+    static void create(const QString& path, const QString& password = {});
 
     void open(const QString& path, const OpenOptions& options = {});
     void close(); // the last connection to close checkpoints the file into one
@@ -108,7 +112,7 @@ public:
 
 private:
     friend class Statement;
-    void openConnection(const QString& path);
+    void openConnection(const QString& path, int busyTimeoutMs);
     void checkPassword(const QString& password);
     // ALTER DATABASE PASSWORD: exclusive mode and the right old password only.
     void changePassword(const QString& newPassword, const QString& oldPassword);

@@ -88,6 +88,34 @@ TEST_F(DatabaseTest, PasswordGatesOpeningAndChangesOnlyExclusively) {
     EXPECT_EQ(db.tableNames(), QStringList{"T"});
 }
 
+// The password table belongs to the engine: no statement reaches it, so no
+// statement can lock the file against every password.
+TEST_F(DatabaseTest, StatementsCannotReachTheEnginesTables) {
+    db.close();
+    db.open(path, withPassword({}, jet::ShareMode::Exclusive));
+    db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Name TEXT(10))");
+    db.execute("INSERT INTO T (Name) VALUES ('x')");
+    db.execute("ALTER DATABASE PASSWORD pw null");
+    for (const char* sql : {
+             "SELECT 'x' AS Hash INTO MSysPassword FROM T",
+             "SELECT 'x' AS Hash INTO msyspassword FROM T",
+             "SELECT Name INTO MSysOther FROM T",
+             "SELECT Name INTO sqlite_x FROM T",
+             "CREATE TABLE MSysPassword (Hash TEXT(10))",
+             "INSERT INTO MSysPassword (Hash) VALUES ('x')",
+             "DELETE FROM MSysPassword",
+             "UPDATE MSysPassword SET Hash = 'x'",
+             "DROP TABLE MSysPassword",
+             "SELECT Hash FROM MSysPassword",
+         }) {
+        EXPECT_FALSE(errorOf([&] { db.execute(sql); }).isEmpty()) << sql;
+    }
+    db.close();
+    jet::Database other;
+    other.open(path, withPassword("pw"));
+    EXPECT_EQ(other.tableNames(), QStringList{"T"});
+}
+
 TEST_F(DatabaseTest, ExclusiveModeExcludesOtherConnections) {
     jet::Database second;
     second.open(path);
