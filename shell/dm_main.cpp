@@ -198,16 +198,7 @@ QString TdmMain::GetGlobalOption(const QString& name, const QString& defaultValu
 }
 
 QString TdmMain::FormatDateLiteral(int databaseId, const QDateTime& value) const {
-    const TConnectInfo& info = ConnectInfo();
-    const TSQLGenerator* generator =
-        databaseId == -1 ? info.CurrentSQLGenerator() : info.SQLGeneratorOf(databaseId);
-    if (generator)
-        return generator->FormatDate(value);
-    if (value.time() != QTime(0, 0))
-        return QStringLiteral("{ ts '") + value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-               QStringLiteral("' }");
-    return QStringLiteral("{ d '") + value.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral("' }");
+    return ::FormatDateLiteral(databaseId, value);
 }
 
 int TdmMain::IdentifyUser(int connectResult) {

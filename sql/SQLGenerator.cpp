@@ -1,5 +1,7 @@
 #include "sql/SQLGenerator.h"
 
+#include "connect/Connect.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -34,6 +36,13 @@ QString QuotedStr(const QString& text) {
     QString quoted = text;
     quoted.replace(u'\'', QStringLiteral("''"));
     return u'\'' + quoted + u'\'';
+}
+
+QString FormatDateLiteral(int databaseId, const QDateTime& value) {
+    const TConnectInfo& info = ConnectInfo();
+    const TSQLGenerator* generator =
+        databaseId == -1 ? info.CurrentSQLGenerator() : info.SQLGeneratorOf(databaseId);
+    return generator ? generator->FormatDate(value) : TSQLGenerator().FormatDate(value);
 }
 
 // ----------------------------------------------------------------- TResultIDs

@@ -17,6 +17,10 @@
 // Single quotes around the text, inner quotes doubled.
 QString QuotedStr(const QString& text);
 
+// The date literal of a registered database's dialect (-1: the current
+// database); the server form when the database has no generator.
+QString FormatDateLiteral(int databaseId, const QDateTime& value);
+
 // A sorted set of distinct row ids, written in SQL as "(1,2,3)".
 class TResultIDs {
 public:

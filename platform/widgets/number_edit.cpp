@@ -62,12 +62,19 @@ bool TNumberEdit::Commit() {
     if (!editor_->isModified()) {
         return true;
     }
+    if (refusing_) {
+        return false;
+    }
     const QString text = editor_->text().trimmed();
     std::optional<double> value;
     if (!text.isEmpty()) {
         value = TryStrToFloat(text);
         if (!value) {
+            // The message takes the focus from the edit; that focus change
+            // must not refuse the same text a second time.
+            refusing_ = true;
             ShowError(QStringLiteral("\"%1\" не является числом").arg(text));
+            refusing_ = false;
             return false;
         }
     }

@@ -45,4 +45,5 @@ private:
     TFieldDataLink link_;
     std::optional<double> value_;
     QString displayFormat_;
+    bool refusing_ = false;
 };
