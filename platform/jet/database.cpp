@@ -15,6 +15,7 @@
 #include <functional>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace jet {
 
@@ -85,6 +86,13 @@ bool isJetFile(const QString& path) {
     QByteArray head = file.read(19);
     return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
            (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
+// The file and its folder, where the journal files live.
+bool isWritable(const QString& path) {
+    QFileInfo info(path);
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
 }
 
 QString storedPasswordHash(sqlite3* db) {
@@ -175,7 +183,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
                       .arg(path)
                 : QStringLiteral("Файл «%1» открыт монопольно другим пользователем.").arg(path));
     try {
-        openConnection(path);
+        openConnection(path, options.readOnly);
         checkPassword(options.password);
     } catch (...) {
         d->connection.reset();
@@ -187,15 +195,23 @@ void Database::open(const QString& path, const OpenOptions& options) {
     d->shareMode = options.shareMode;
 }
 
-void Database::openConnection(const QString& path) {
+void Database::openConnection(const QString& path, bool readOnly) {
     auto connection = std::make_shared<Connection>();
-    int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
-                               SQLITE_OPEN_READWRITE, nullptr);
+    // Reading only, a writable file is still opened for writing, so that the
+    // last connection to close takes the journal files away again; the
+    // connection itself refuses every change.
+    bool readOnlyMedia = readOnly && !isWritable(path);
+    int code =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
+                        readOnlyMedia ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     sqlite3* db = connection->handle;
     check(db, code);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    exec(db, "PRAGMA journal_mode=WAL");
+    if (readOnly)
+        exec(db, "PRAGMA query_only=1");
+    else
+        exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA synchronous=FULL");
     exec(db, "PRAGMA foreign_keys=OFF");
     exec(db, "PRAGMA cache_size=-65536"); // 64 MB: journals read whole tables

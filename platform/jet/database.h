@@ -53,6 +53,9 @@ struct OpenOptions {
     QString password; // ignored when the file has none, as Jet ignores it
     ShareMode shareMode = ShareMode::DenyNone;
     bool create = false; // create a new empty database when the file does not exist
+    // Reads only: the file is never written (a statement that would write
+    // fails), so it may sit on read-only media.
+    bool readOnly = false;
 };
 
 class Database {
@@ -108,7 +111,7 @@ public:
 
 private:
     friend class Statement;
-    void openConnection(const QString& path);
+    void openConnection(const QString& path, bool readOnly);
     void checkPassword(const QString& password);
     // ALTER DATABASE PASSWORD: exclusive mode and the right old password only.
     void changePassword(const QString& newPassword, const QString& oldPassword);

@@ -112,6 +112,27 @@ TEST_F(DatabaseTest, ClosedDatabaseIsOneFile) {
     EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
 }
 
+TEST_F(DatabaseTest, ReadOnlyOpenReadsAndNeverWrites) {
+    db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Name TEXT(10))");
+    db.execute("INSERT INTO T (Name) VALUES ('a')");
+    db.close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    jet::OpenOptions options;
+    options.readOnly = true;
+    db.open(path, options);
+    EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Name) VALUES ('b')"); }),
+              QStringLiteral("База данных открыта только для чтения."));
+    db.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+}
+
 TEST_F(DatabaseTest, FailingStatementsAndScriptsChangeNothing) {
     db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Code TEXT(10) NOT NULL, CONSTRAINT U "
                "UNIQUE (Code))");
