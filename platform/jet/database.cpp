@@ -113,6 +113,7 @@ struct DatabaseState {
     sqlite3* db = nullptr;
     QString path;
     ShareMode shareMode = ShareMode::DenyNone;
+    bool readOnly = false;
     FileLock lock;
     Schema schema;
     QHash<QString, std::shared_ptr<const StatementPlan>> plans;
@@ -193,6 +194,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
     }
     d->path = path;
     d->shareMode = options.shareMode;
+    d->readOnly = options.readOnly;
 }
 
 void Database::openConnection(const QString& path, bool readOnly) {
@@ -356,7 +358,9 @@ void Database::begin() {
     d->requireOpen();
     if (d->inTransaction)
         throw Error(QStringLiteral("Транзакция уже начата."));
-    exec(d->db, "BEGIN IMMEDIATE");
+    // A reader's transaction takes no write lock; from its first read on it
+    // sees one state of the file while others write.
+    exec(d->db, d->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     d->inTransaction = true;
 }
 

@@ -88,7 +88,8 @@ public:
     // The value of "SELECT @@IDENTITY": the last counter value inserted.
     qint64 lastInsertId() const;
 
-    // Transactions do not nest: begin() inside one raises an error.
+    // Transactions do not nest: begin() inside one raises an error. On a
+    // read-only database the transaction reads one state of the file.
     void begin();
     void commit();
     void rollback();

@@ -131,6 +131,17 @@ TEST_F(DatabaseTest, ReadOnlyOpenReadsAndNeverWrites) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_FALSE(QFile::exists(path + "-wal"));
+
+    // Its transaction reads one state while another connection writes.
+    db.open(path, options);
+    db.begin();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    jet::Database writer;
+    writer.open(path);
+    writer.execute("INSERT INTO T (Name) VALUES ('c')");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    db.commit();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("2"));
 }
 
 TEST_F(DatabaseTest, FailingStatementsAndScriptsChangeNothing) {
