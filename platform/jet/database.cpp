@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 
@@ -88,11 +89,8 @@ bool isJetFile(const QString& path) {
            (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
 }
 
-// The file and its folder, where the journal files live.
 bool isWritable(const QString& path) {
-    QFileInfo info(path);
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 &&
-           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
 QString storedPasswordHash(sqlite3* db) {
@@ -202,10 +200,18 @@ void Database::openConnection(const QString& path, bool readOnly) {
     // Reading only, a writable file is still opened for writing, so that the
     // last connection to close takes the journal files away again; the
     // connection itself refuses every change.
-    bool readOnlyMedia = readOnly && !isWritable(path);
-    int code =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
-                        readOnlyMedia ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READWRITE;
+    if (readOnly && !isWritable(path)) {
+        flags = SQLITE_OPEN_READONLY;
+        // Where no journal can be made beside the file and none lies there,
+        // nobody writes the file: it is read as it lies (read-only media).
+        if (!isWritable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")) {
+            name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+    int code = sqlite3_open_v2(name.constData(), &connection->handle, flags, nullptr);
     sqlite3* db = connection->handle;
     check(db, code);
     sqlite3_extended_result_codes(db, 1);
