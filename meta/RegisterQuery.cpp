@@ -71,7 +71,7 @@ void TRegisterQuery::Rebuild() {
     SQL().SetText(sql);
     if (sql.isEmpty())
         return;
-    ReconcileFields(FRegister->OpenResult(QStringLiteral("1=0"), FSelectAll, false));
+    ReconcileFields(FRegister->OpenResult(QStringLiteral("1=0"), FSelectAll, FGrouped));
 }
 
 // Fields whose column is gone or changed its class are freed; the others are

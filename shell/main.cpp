@@ -1,8 +1,9 @@
 // Kavrel's entry sequence. "kavrel --create-database FILE [--demo]" creates
 // a database file (with --demo, a year of a family's budget) and ends;
 // "kavrel --print-sql FILE NAME" prints the select of a journal or
-// dictionary and ends; any other command line starts the program, whose
-// first parameter may be a connection string and the second a user id.
+// dictionary and ends; both need no display. Any other command line starts
+// the program, whose first parameter may be a connection string and the
+// second a user id.
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
 #include "connect/Connect.h"
@@ -10,6 +11,7 @@
 #include "meta/PrintSQL.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
+#include "platform/desktop/window_application.h"
 #include "platform/widgets/message_boxes.h"
 #include "shell/dm_main.h"
 #include "shell/f_main.h"
@@ -20,12 +22,26 @@
 #include <QTextStream>
 
 #include <cstring>
-#include <optional>
+#include <memory>
 
 namespace {
 
 bool AsksForNewDatabase(int argc, char** argv) {
     return argc > 1 && std::strcmp(argv[1], "--create-database") == 0;
+}
+
+bool AsksForPrintout(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print-sql") == 0)
+            return true;
+    }
+    return false;
+}
+
+int PrintSQLFromCommandLine(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return RunPrintSQLOption(QCoreApplication::arguments()).value_or(2);
 }
 
 int CreateDatabaseFromCommandLine(int argc, char** argv) {
@@ -61,14 +77,16 @@ void AttachCurrentDatabase(TADOConnection* connection) {
 int main(int argc, char** argv) {
     if (AsksForNewDatabase(argc, argv))
         return CreateDatabaseFromCommandLine(argc, argv);
+    if (AsksForPrintout(argc, argv))
+        return PrintSQLFromCommandLine(argc, argv);
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        CreateWindowApplication(argc, argv, QStringLiteral("Kavrel"));
+    InstallQtTranslations();
     SetProgramIcon(QStringLiteral("kavrel"));
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    if (const std::optional<int> exitCode = RunPrintSQLOption(QApplication::arguments()))
-        return *exitCode;
     SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
     DatabaseKind = dkAccess;
 

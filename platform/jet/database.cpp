@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 
@@ -212,6 +213,10 @@ void createPasswordTable(sqlite3* db) {
                  .constData());
 }
 
+bool isWritable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
 QString storedPasswordHash(sqlite3* db) {
     QString hash;
     sqlite3_stmt* stmt = nullptr;
@@ -230,6 +235,7 @@ struct DatabaseState {
     sqlite3* db = nullptr;
     QString path;
     ShareMode shareMode = ShareMode::DenyNone;
+    bool readOnly = false;
     FileLock lock;
     Schema schema;
     QHash<QString, std::shared_ptr<const StatementPlan>> plans;
@@ -272,7 +278,7 @@ struct DatabaseState {
                             .isEmpty();
         connection->codePointYo = madeBeforeMarks;
         ownFile = marked || madeBeforeMarks;
-        takeOverPending = ownFile && (!inWal || !marked);
+        takeOverPending = !readOnly && ownFile && (!inWal || !marked);
     }
 
     // Reading leaves a file as it is; the first write to one of the
@@ -304,7 +310,7 @@ struct DatabaseState {
 
     // Tables the engine creates make a file its own.
     void markAfterSchemaChange() {
-        if (marked)
+        if (marked || readOnly)
             return;
         setEngineMark(db);
         marked = ownFile = true;
@@ -344,7 +350,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
         create(path, options.password);
     inspectFile(path);
     bool exclusive = options.shareMode == ShareMode::Exclusive;
-    switch (d->lock.acquire(path, exclusive)) {
+    switch (d->lock.tryLock(path, exclusive)) {
     case FileLock::Result::Acquired:
         break;
     case FileLock::Result::CannotOpen:
@@ -359,7 +365,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
                 : QStringLiteral("Файл «%1» открыт монопольно другим пользователем.").arg(path));
     }
     try {
-        openConnection(path, options.busyTimeoutMs);
+        openConnection(path, options);
         checkPassword(options.password);
     } catch (...) {
         d->connection.reset();
@@ -369,22 +375,40 @@ void Database::open(const QString& path, const OpenOptions& options) {
     }
     d->path = path;
     d->shareMode = options.shareMode;
+    d->readOnly = options.readOnly;
 }
 
-void Database::openConnection(const QString& path, int busyTimeoutMs) {
+void Database::openConnection(const QString& path, const OpenOptions& options) {
+    bool readOnly = options.readOnly;
     auto connection = std::make_shared<Connection>();
-    int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
-                               SQLITE_OPEN_READWRITE, nullptr);
+    // Reading only, a writable file is still opened for writing, so that the
+    // last connection to close takes the journal files away again; the
+    // connection itself refuses every change.
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READWRITE;
+    if (readOnly && !isWritable(path)) {
+        flags = SQLITE_OPEN_READONLY;
+        // Where no journal can be made beside the file and none lies there,
+        // nobody writes the file: it is read as it lies (read-only media).
+        if (!isWritable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")) {
+            name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+    int code = sqlite3_open_v2(name.constData(), &connection->handle, flags, nullptr);
     sqlite3* db = connection->handle;
     check(db, code);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    if (readOnly)
+        exec(db, "PRAGMA query_only=1");
     exec(db, "PRAGMA synchronous=FULL");
     exec(db, "PRAGMA foreign_keys=OFF");
     exec(db, "PRAGMA cache_size=-65536"); // 64 MB: journals read whole tables
     registerRuntime(db, &connection->codePointYo);
     d->connection = connection;
     d->db = db;
+    d->readOnly = readOnly;
     d->schema.load(db);
     d->readFileKind();
 }
@@ -521,7 +545,9 @@ void Database::begin() {
     if (d->inTransaction)
         throw Error(QStringLiteral("Транзакция уже начата."));
     d->prepareForWrite();
-    exec(d->db, "BEGIN IMMEDIATE");
+    // A reader's transaction takes no write lock; from its first read on it
+    // sees one state of the file while others write.
+    exec(d->db, d->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     d->inTransaction = true;
 }
 

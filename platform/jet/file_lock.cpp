@@ -12,7 +12,7 @@ FileLock::~FileLock() {
     release();
 }
 
-FileLock::Result FileLock::acquire(const QString& path, bool exclusive) {
+FileLock::Result FileLock::tryLock(const QString& path, bool exclusive) {
     release();
     // Non-blocking, so that a pipe put in the file's place cannot hold us.
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

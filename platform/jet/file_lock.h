@@ -17,7 +17,12 @@ public:
     enum class Result { Acquired, Held, CannotOpen };
     // Held when another connection holds a conflicting lock; CannotOpen when
     // the file cannot be opened for reading at all (errno tells why).
-    Result acquire(const QString& path, bool exclusive);
+    Result tryLock(const QString& path, bool exclusive);
+    // Whether the lock was taken, for callers to which both failures mean
+    // the same.
+    bool acquire(const QString& path, bool exclusive) {
+        return tryLock(path, exclusive) == Result::Acquired;
+    }
     // Whether this is the only connection that has the file open.
     bool isSoleHolder() const;
     void release();

@@ -3,10 +3,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-TCursorGuard::TCursorGuard() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+TCursorGuard::TCursorGuard()
+    : FShown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (FShown)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 TCursorGuard::~TCursorGuard() {
-    QGuiApplication::restoreOverrideCursor();
+    if (FShown)
+        QGuiApplication::restoreOverrideCursor();
 }

@@ -140,6 +140,38 @@ TEST_F(DatabaseTest, ClosedDatabaseIsOneFile) {
     EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
 }
 
+TEST_F(DatabaseTest, ReadOnlyOpenReadsAndNeverWrites) {
+    db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Name TEXT(10))");
+    db.execute("INSERT INTO T (Name) VALUES ('a')");
+    db.close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    jet::OpenOptions options;
+    options.readOnly = true;
+    db.open(path, options);
+    EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Name) VALUES ('b')"); }),
+              QStringLiteral("База данных открыта только для чтения."));
+    db.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+
+    // Its transaction reads one state while another connection writes.
+    db.open(path, options);
+    db.begin();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    jet::Database writer;
+    writer.open(path);
+    writer.execute("INSERT INTO T (Name) VALUES ('c')");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    db.commit();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("2"));
+}
+
 TEST_F(DatabaseTest, FailingStatementsAndScriptsChangeNothing) {
     db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Code TEXT(10) NOT NULL, CONSTRAINT U "
                "UNIQUE (Code))");
