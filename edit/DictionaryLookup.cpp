@@ -165,7 +165,10 @@ void TDictionaryLookup::SetKeyValue(const QVariant& value) {
             Reactivate();
         }
     } else if (lookUpMode_ == lmTree || Empty || valueAdded_) {
-        Reactivate();
+        // A lookup left inactive on purpose (its constraining column is
+        // empty) stays so.
+        if (active_)
+            Reactivate();
         valueAdded_ = false;
     }
     TDBLookupCombo::SetKeyValue(value);

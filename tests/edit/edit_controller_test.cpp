@@ -10,6 +10,7 @@
 #include "platform/widgets/number_edit.h"
 #include "tests/edit/edit_fixture.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,4 +301,148 @@ TEST_F(EditController, ValuesBecomeSQLLiteralsOfTheDatabase) {
     EXPECT_EQ(controller.ValueToSQL(QDateTime(QDate(2024, 3, 5), QTime(8, 30))),
               QStringLiteral("CDate('05.03.2024 08:30:00')"));
     EXPECT_EQ(controller.ValueToSQL(true), QString());
+}
+
+namespace {
+
+// A table whose person is constrained by its account and whose target's
+// table is chosen by a selector between people and currencies.
+class LinkedLookups : public EditController {
+protected:
+    void SetUp() override {
+        EditController::SetUp();
+        Connection.Execute(
+            QStringLiteral("CREATE TABLE Pair (id COUNTER PRIMARY KEY, Del BIT, Account_ID LONG, "
+                           "People_ID LONG, TargetType LONG, Target_ID LONG)"));
+        Account = Scalar(QStringLiteral("SELECT MIN(id) FROM Account")).toInt();
+        Allowed = Scalar(QStringLiteral("SELECT MIN(id) FROM People")).toInt();
+        Other = Scalar(QStringLiteral("SELECT MAX(id) FROM People")).toInt();
+        Connection.Execute(QStringLiteral("INSERT INTO _ConstraintByColumn (object_id, "
+                                          "Source_column_id, column_id) VALUES (902, ") +
+                           QString::number(Account) + u',' + QString::number(Allowed) + u')');
+        Connection.Execute(QStringLiteral("INSERT INTO Pair (Del, Account_ID, People_ID, "
+                                          "TargetType, Target_ID) VALUES (0, ") +
+                           QString::number(Account) + u',' + QString::number(Other) +
+                           QStringLiteral(", 104, ") + QString::number(Other) + u')');
+
+        Table.Name = QStringLiteral("Pair");
+        Table.Alias = QStringLiteral("Table_0");
+        AddLink(901, QStringLiteral("Account_ID"), QStringLiteral("Account"), 1);
+        AddLink(902, QStringLiteral("People_ID"), QStringLiteral("People"), 2)->ConstraintByColumn =
+            901;
+        TMetaSelector* selector = Table.AddSelector();
+        selector->Id = 903;
+        selector->Name = QStringLiteral("TargetType");
+        selector->LocalName = QStringLiteral("Вид");
+        AddTableTo(*selector->AddTable(), 104, QStringLiteral("People"), 3);
+        AddTableTo(*selector->AddTable(), 105, QStringLiteral("Currency"), 4);
+        TMetaLink* target = AddLink(904, QStringLiteral("Target_ID"), {}, 0);
+        target->SelectorId = 903;
+        target->Selector = selector;
+
+        Query.SetConnection(&Connection);
+        Query.SQL().SetText(QStringLiteral("select * from Pair"));
+        Query.Open();
+        Pages->addTab(Ext, QStringLiteral("Дополнительно"));
+        Pages->resize(420, 320);
+        Controller.MetaTable = &Table;
+        Controller.DataSet = &Query;
+        Controller.ExtControl = Ext;
+    }
+
+    static void AddTableTo(TMetaTable& table, int id, const QString& name, int alias) {
+        table.Id = id;
+        table.Name = name;
+        table.Alias = QStringLiteral("Table_") + QString::number(alias);
+        table.LineInfo = name + QStringLiteral(".Name");
+    }
+    TMetaLink* AddLink(int id, const QString& name, const QString& target, int alias) {
+        TMetaLink* link = Table.AddLink();
+        link->Id = id;
+        link->Name = name;
+        link->LocalName = name;
+        link->Visible = true;
+        if (!target.isEmpty())
+            AddTableTo(*link->CreateLinkTable(), 0, target, alias);
+        return link;
+    }
+    TDictionaryLookup* Lookup(const QString& name) {
+        return Pages->findChild<TDictionaryLookup*>(name);
+    }
+    // The user picks the row in the drop-down.
+    static void Choose(TDictionaryLookup* lookup, int id) {
+        const int index = lookup->ComboBox()->findData(id);
+        ASSERT_GE(index, 0);
+        emit lookup->ComboBox()->activated(index);
+    }
+    QString NameOf(const QString& table, int id) {
+        return Scalar(QStringLiteral("SELECT Name FROM ") + table + QStringLiteral(" WHERE id = ") +
+                      QString::number(id));
+    }
+
+    TMetaTable Table;
+    TADOQuery Query;
+    QTabWidget* Pages = new QTabWidget;
+    QWidget* Ext = new QWidget;
+    TEditController Controller;
+    int Account = 0;
+    int Allowed = 0;
+    int Other = 0;
+};
+
+} // namespace
+
+TEST_F(LinkedLookups, ConstraintAndSelectorDriveTheDependentLookups) {
+    const QString longCaption = QStringLiteral("Счёт, с которого списываются деньги при расходе");
+    Table.FindColumn(QStringLiteral("Account_ID"))->LocalName = longCaption;
+    Controller.LoadValues();
+    auto* account = Lookup(QStringLiteral("cbAccount_ID"));
+    auto* people = Lookup(QStringLiteral("cbPeople_ID"));
+    auto* kind = Lookup(QStringLiteral("cbTargetType"));
+    auto* target = Lookup(QStringLiteral("cbTarget_ID"));
+    ASSERT_TRUE(account && people && kind && target);
+    EXPECT_EQ(Controller.GeneratedCount, 4);
+    EXPECT_FALSE(people->Active());
+    EXPECT_FALSE(target->Active());
+    EXPECT_EQ(kind->ListTexts().size(), 2);
+    int captions = 0;
+    for (QLabel* label : Ext->findChildren<QLabel*>()) {
+        if (label->buddy() != account)
+            continue;
+        ++captions;
+        EXPECT_EQ(label->width(), 145);
+        EXPECT_EQ(label->toolTip(), longCaption);
+        EXPECT_EQ(label->pos(), QPoint(20, 18));
+    }
+    EXPECT_EQ(captions, 1);
+    EXPECT_EQ(target->geometry().top(), 3 * 24 + 15);
+
+    Choose(account, Account);
+    EXPECT_TRUE(people->Active());
+    EXPECT_EQ(people->ConstraintColumnID, 902);
+    EXPECT_EQ(people->ConstraintValue, Account);
+    EXPECT_EQ(people->ListTexts(), QStringList{NameOf(QStringLiteral("People"), Allowed)});
+
+    Choose(kind, 105);
+    EXPECT_TRUE(target->Active());
+    EXPECT_EQ(target->LocalName, QStringLiteral("Currency"));
+    EXPECT_EQ(target->ListTexts().size(),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM Currency WHERE Del = 0")).toInt());
+    Choose(target, Scalar(QStringLiteral("SELECT MIN(id) FROM Currency")).toInt());
+    Choose(kind, 104);
+    EXPECT_FALSE(target->KeyValue().isValid());
+    EXPECT_EQ(target->LocalName, QStringLiteral("People"));
+
+    Query.First();
+    Controller.Options.EditMode = true;
+    Controller.LoadValues();
+    EXPECT_EQ(people->Text(), NameOf(QStringLiteral("People"), Other));
+    EXPECT_EQ(people->ListTexts().size(), 2);
+    EXPECT_EQ(target->Text(), NameOf(QStringLiteral("People"), Other));
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(account->ComboBox(), &del);
+    EXPECT_FALSE(account->KeyValue().isValid());
+    EXPECT_FALSE(people->Active());
+    EXPECT_FALSE(people->KeyValue().isValid());
 }
