@@ -142,10 +142,8 @@ void ShowPageOf(QWidget* control) {
 
 TEditController::TEditController(QObject* owner) : QObject(owner) {}
 
-TEditController::~TEditController() {
-    if (ExtControl)
-        ExtControl->removeEventFilter(this);
-}
+// Qt drops the resize filter from ExtControl by itself.
+TEditController::~TEditController() = default;
 
 void TEditController::SelectConnection() const {
     if (Options.ConnectionIndex != -1)
@@ -284,7 +282,8 @@ void TEditController::FitGeneratedWidths() {
         if (!link->Generated || !link->Control)
             continue;
         const int gap = link->Control->property("rightGap").toInt();
-        link->Control->resize(std::max(0, ExtControl->width() - gap), link->Control->height());
+        link->Control->resize(std::max(0, ExtControl->width() - link->Control->x() - gap),
+                              link->Control->height());
     }
 }
 

@@ -79,6 +79,14 @@ TEST_F(EditController, GeneratedAccountEditorAddsEditsAndCopiesTypedTextsUnchang
     EXPECT_EQ(editor.Controller.GeneratedCount, 1);
     EXPECT_EQ(name->geometry(), QRect(170, 15, editor.Ext->width() - 190, 21));
     EXPECT_EQ(name->accessibleName(), QStringLiteral("Наименование"));
+    editor.Pages->setCurrentWidget(editor.Ext);
+    QApplication::processEvents();
+    const int narrow = editor.Ext->width();
+    editor.Window.resize(520, 320);
+    editor.Pages->resize(520, 320);
+    QApplication::processEvents();
+    ASSERT_EQ(editor.Ext->width(), narrow + 100);
+    EXPECT_EQ(name->geometry(), QRect(170, 15, editor.Ext->width() - 190, 21));
     EXPECT_TRUE(name->text().isEmpty());
 
     const QStringList typed = {QStringLiteral("a/*b*/c"), QStringLiteral("O'Brien [x] -- y"),
