@@ -265,8 +265,11 @@ QWidget* TEditController::CreateControl(TMetaColumn* column, const TField& field
             break;
         }
     }
-    if (control)
+    if (control) {
         control->setAccessibleName(column->LocalName);
+        if (QWidget* focused = control->focusProxy())
+            focused->setAccessibleName(column->LocalName);
+    }
     return control;
 }
 
