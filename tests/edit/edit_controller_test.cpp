@@ -454,3 +454,44 @@ TEST_F(LinkedLookups, ConstraintAndSelectorDriveTheDependentLookups) {
     EXPECT_FALSE(people->Active());
     EXPECT_FALSE(people->KeyValue().isValid());
 }
+
+TEST_F(EditController, EventsComeInOrderAndOnBeforePostCanKeepTheRowUnwritten) {
+    TEditor editor(QStringLiteral("GroupBudget"));
+    const QString parent = Scalar(QStringLiteral("SELECT MIN(id) FROM GroupBudget"));
+    QStringList events;
+    bool apply = false;
+    TEditController& controller = editor.Controller;
+    controller.OnLoad = [&](TDataSet*, TControllerOptions& options) {
+        events << QStringLiteral("load");
+        options.ParentID = parent.toInt();
+    };
+    controller.OnGetValues = [&](TDataSet*) { events << QStringLiteral("values"); };
+    controller.OnCheckValues = [&](TDataSet*, bool& result) {
+        events << QStringLiteral("check");
+        result = result && apply;
+    };
+    controller.OnUpdate = [&](TDataSet*) { events << QStringLiteral("update"); };
+    controller.OnBeforePost = [&](TDataSet*, bool& post) {
+        events << QStringLiteral("before");
+        post = apply;
+    };
+    controller.OnAfterPost = [&](TDataSet*) { events << QStringLiteral("after"); };
+    editor.Load(false);
+    Type(editor.Control<QLineEdit>(QStringLiteral("edName")), QStringLiteral("Отпуск"));
+    EXPECT_FALSE(controller.CheckValues());
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM GroupBudget"));
+    controller.PostValues();
+    editor.Data().Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM GroupBudget")), count);
+    EXPECT_EQ(events.join(u' '), QStringLiteral("load values check update before"));
+
+    apply = true;
+    events.clear();
+    EXPECT_TRUE(controller.CheckValues());
+    controller.PostValues();
+    EXPECT_EQ(events.join(u' '), QStringLiteral("check update before after"));
+    const QString id = LastId(QStringLiteral("GroupBudget"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Name FROM GroupBudget WHERE id = ") + id),
+              QStringLiteral("Отпуск"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT Parent_ID FROM GroupBudget WHERE id = ") + id), parent);
+}
