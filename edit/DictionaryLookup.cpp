@@ -37,7 +37,6 @@ TDictionaryLookup::TDictionaryLookup(QWidget* owner)
     SetListSource(source_);
     BrowseButton()->setAccessibleName(QStringLiteral("Выбрать из справочника"));
     BrowseButton()->setToolTip(QStringLiteral("Выбрать из справочника (Alt+Enter)"));
-    ComboBox()->setToolTip(QString());
     ComboBox()->installEventFilter(this);
     OnBrowseClick = [this] { Browse(); };
 }
@@ -52,10 +51,6 @@ void TDictionaryLookup::RegisterBrowseFunction(TLookupBrowseFunction function) {
 
 bool TDictionaryLookup::CanBrowse() {
     return static_cast<bool>(BrowseFunction());
-}
-
-void TDictionaryLookup::SetSQL(const QStringList& lines) {
-    sql_.SetText(lines.join(QStringLiteral("\r\n")));
 }
 
 QString TDictionaryLookup::ListSQL() const {

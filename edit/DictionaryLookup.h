@@ -12,6 +12,7 @@
 #include "platform/widgets/db_lookup_combo.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TADOConnection;
@@ -63,7 +64,6 @@ public:
     TLookUpMode LookUpMode() const { return lookUpMode_; }
     void SetLookUpMode(TLookUpMode mode);
     TStrings& SQL() { return sql_; }
-    void SetSQL(const QStringList& lines);
 
     // The column the lookup edits and the link it belongs to (set by the
     // edit controller); the link's table alias names the current value.
