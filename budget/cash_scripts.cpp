@@ -235,12 +235,17 @@ QString TAccessScripts::CurrencySumColumnSql() const {
     return QStringLiteral(", SUM(IIF(C.Id = %d, T.PlusMinus*DD.Summa, 0)) AS Sum_%d");
 }
 
+// Without a live currency the list is empty: the amounts stay unconverted
+// rather than divided by zero.
 QString TAccessScripts::ConvertedSumExpression(const TRegisterQuery& registerQuery,
                                                const TDataSet& currencyList) const {
     const QString typeOper = AliasOf(registerQuery, QStringLiteral("TypeOper"));
-    return RateSwitch + "/" +
-           SqlNumber(currencyList.FieldByName(QStringLiteral("Course"))->AsFloat()) + " * " +
-           "IIF([" + typeOper + "].PlusMinus=0, 1, [" + typeOper + "].PlusMinus)";
+    const QString reductionRate =
+        currencyList.Active() && !currencyList.IsEmpty()
+            ? SqlNumber(currencyList.FieldByName(QStringLiteral("Course"))->AsFloat())
+            : QStringLiteral("1");
+    return RateSwitch + "/" + reductionRate + " * " + "IIF([" + typeOper + "].PlusMinus=0, 1, [" +
+           typeOper + "].PlusMinus)";
 }
 
 QString TAccessScripts::AccountRemaindersSql() const {

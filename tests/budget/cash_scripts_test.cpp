@@ -280,6 +280,21 @@ TEST(CashScriptTexts, ArticleTreeOfBothDialects) {
               tree(accessHead, QStringLiteral("\t "), QString::fromUtf8(accessAccount)));
 }
 
+// The data module's script set follows the database kind; other kinds have
+// none.
+TEST(CashDataModule, ScriptSetOfTheDatabaseKind) {
+    const TDatabaseKind kind = DatabaseKind;
+    for (const auto& [databaseKind, access, server] :
+         {std::tuple{dkAccess, true, true}, std::tuple{dkMSSQLServer, false, true},
+          std::tuple{dkDBF, false, false}}) {
+        DatabaseKind = databaseKind;
+        TdmCash cash;
+        EXPECT_EQ(dynamic_cast<TAccessScripts*>(cash.Scripts.get()) != nullptr, access);
+        EXPECT_EQ(cash.Scripts != nullptr, server);
+    }
+    DatabaseKind = kind;
+}
+
 class CashScriptsOnEngine : public TCashDatabaseTest {
 protected:
     // The money journal, as the journal window opens it.
@@ -303,15 +318,23 @@ TEST_F(CashScriptsOnEngine, RateSwitchMapsEveryLiveCurrencyToItsRateNow) {
                              "100,Table_0.Currency_ID = 12, 1) "));
 }
 
-// Without a live currency the switch is still SQL: every amount counts at
-// rate 1, as one in a currency without rates does.
+// Without a live currency the journal's converted sum is still SQL: every
+// amount counts at rate 1, as one in a currency without rates does.
 TEST_F(CashScriptsOnEngine, RateSwitchWithoutLiveCurrenciesCountsAtRateOne) {
     Connection.Execute(QStringLiteral("UPDATE [Currency] SET Del = True"));
     Scripts().PrepareRateSwitch(Journal());
     EXPECT_EQ(Scripts().RateSwitch, QStringLiteral("1 "));
-    EXPECT_EQ(Value("SELECT SUM(DD.Summa * " + Scripts().RateSwitch +
-                    ") FROM DvizhenieDeneg AS DD WHERE DD.id IN (1, 3)"),
-              QStringLiteral("1010"));
+    TADOQuery currencies;
+    currencies.SetConnection(&Connection);
+    currencies.SQL().SetText(Scripts().CurrencyListSql());
+    currencies.Open();
+    const QString expression = Scripts().ConvertedSumExpression(Journal(), currencies);
+    const QString main = Journal().Register().FindTable(QStringLiteral("DvizhenieDeneg"))->Alias;
+    const QString type = Journal().Register().FindTable(QStringLiteral("TypeOper"))->Alias;
+    EXPECT_EQ(Value("SELECT SUM(SUMMA * " + expression + ") FROM DvizhenieDeneg AS " + main +
+                    " INNER JOIN TypeOper AS " + type + " ON " + type + ".id = " + main +
+                    ".TypeOper_ID WHERE " + main + ".id IN (1, 2, 3)"),
+              QStringLiteral("809.5"));
 }
 
 // The journal's converted sum: the row's rate now over the reduction
