@@ -389,6 +389,10 @@ TEST_F(CashScriptsOnEngine, RatesNowIgnoreFutureAndDeletedRowsAndCountOneWithout
 
 TEST_F(CashScriptsOnEngine, ArticleTreeSumsPeriodsInTheReductionCurrency) {
     Scripts().PrepareRateSwitch(Journal());
+    EXPECT_EQ(Scripts().PeriodColumnSql(QStringLiteral("F"), QStringLiteral("T")),
+              ", SUM(IIF(DD.Date >= F AND DD.Date < T, \r\nDD.SUMMA * SWITCH(DD.Currency_ID = 1, "
+              "95,DD.Currency_ID = 2, 100,DD.Currency_ID = 12, 1)  / %f * IIF(A.ID = "
+              "DD.AccountFrom, -1, IIF(A.ID = DD.AccountTo, 1, T.PlusMinus)) )) AS Period_%d_%d");
     auto month = [this](const char* from, const char* to, const char* name) {
         return Fill(Scripts().PeriodColumnSql(QString::fromUtf8(from), QString::fromUtf8(to)),
                     {QStringLiteral("1.00"), QString::fromUtf8(name), QStringLiteral("2024")});
