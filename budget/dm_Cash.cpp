@@ -5,8 +5,6 @@
 
 TdmCash* dmCash = nullptr;
 
-TMSSQLScripts::~TMSSQLScripts() = default;
-
 TdmCash::TdmCash(QObject* owner) : QObject(owner) {
     dmCash = this;
     DataModuleCreate();

@@ -3,20 +3,14 @@
 // dialect's hand-written SQL texts that the budget windows ask for.
 #pragma once
 
+#include "budget/cash_scripts.h"
+
 #include <QObject>
 
 #include <memory>
 
 class TSQLGenerator;
 class TSQLGeneratorMD;
-
-// The script set of a server database; the Access set derives from it.
-class TMSSQLScripts {
-public:
-    virtual ~TMSSQLScripts();
-};
-
-class TAccessScripts : public TMSSQLScripts {};
 
 class TdmCash : public QObject {
     Q_OBJECT

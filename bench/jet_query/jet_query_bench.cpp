@@ -10,6 +10,8 @@
 // the working folder).
 #include "bench/support/budget_generator.h"
 #include "bench/support/timing.h"
+#include "budget/cash_scripts.h"
+#include "platform/db/ado_connection.h"
 #include "platform/jet/database.h"
 #include "platform/jet/runtime.h"
 #include "platform/jet/schema.h"
@@ -25,13 +27,6 @@
 #include <map>
 
 namespace {
-
-QString lines(std::initializer_list<const char*> parts) {
-    QStringList list;
-    for (const char* part : parts)
-        list << QString::fromUtf8(part);
-    return list.join(QStringLiteral("\r\n"));
-}
 
 // The money journal's register select: four joins, the rate SWITCH and a
 // month's date filter, as the register browser builds it.
@@ -60,46 +55,8 @@ QString journalSql(const QString& rateSwitch) {
            "CDate('01.04.2024') and [Table_0].[Del] = 0";
 }
 
-QString accountRemaindersSql() {
-    return lines(
-        {"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
-         "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
-         "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
-         "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
-         "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
-         "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = accnt.id, -1, "
-         "IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
-         "FROM (((DvizhenieDeneg AS DD",
-         "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = accnt.id) or "
-         "(DD.AccountTo = accnt.id))) )",
-         "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-         "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-         "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
-         "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
-         "UNION",
-         "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
-         "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
-         "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
-         "SUM(Summa * T.PlusMinus) AS PR",
-         "FROM ((DvizhenieDeneg AS DD",
-         "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-         "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-         "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
-         "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
-         "GROUP BY C.id, C.Name"});
-}
-
-QString periodColumnSql(const QString& from, const QString& to, const QString& rateSwitch,
-                        int month) {
-    return ", SUM(IIF(DD.Date >= " + from + " AND DD.Date < " + to + ", \r\nDD.SUMMA * " +
-           rateSwitch +
-           " / 1.00 * IIF(A.ID = DD.AccountFrom, -1, IIF(A.ID = DD.AccountTo, 1, T.PlusMinus)) )) "
-           "AS " +
-           QStringLiteral("Period_%1_2024").arg(month);
-}
-
 // The period report: the article tree with twelve month columns.
-QString budgetTreeSql(const QString& rateSwitch) {
+QString budgetTreeSql(const TAccessScripts& scripts) {
     QString columns;
     QString zeros;
     for (int month = 12; month >= 1; --month) {
@@ -107,54 +64,15 @@ QString budgetTreeSql(const QString& rateSwitch) {
         QString to = month == 12
                          ? QStringLiteral("CDate('01.01.2025')")
                          : QStringLiteral("CDate('01.%1.2024')").arg(month + 1, 2, 10, QChar(u'0'));
-        columns += periodColumnSql(from, to, rateSwitch, month);
+        columns += scripts.PeriodColumnSql(from, to)
+                       .replace(QStringLiteral("%f"), QStringLiteral("1.00"))
+                       .replace(QStringLiteral("%d_%d"), QStringLiteral("%1_2024").arg(month));
         zeros += QStringLiteral(", 0");
     }
-    QString condition = QStringLiteral("AND ((1=1))");
-    QString head = lines(
-        {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
-         "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-         "INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) AND "
-         "((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS NULL) OR (DD.AccountTo IS NULL))))",
-         "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-         "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-         "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-         "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
-    QString joins = lines(
-        {"\t (((((GroupBudget AS GB",
-         "\t\t   INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-         "\t\t   INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) "
-         "AND "
-         "((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS NULL) OR (DD.AccountTo IS NULL))))",
-         "\t\t   INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-         "      INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-         "      LEFT JOIN [People] AS P ON P.Id = DD.People_ID)"});
-    QString text =
-        head + condition + "\r\nGROUP BY Gb.ID, GB.Parent_ID, GB.Name\r\nUNION\r\n" +
-        "SELECT ID, Parent_ID, Name%s FROM GroupBudget WHERE Del = 0\r\nand\r\nid not in\r\n" +
-        "(select GB.id FROM\r\n" + joins +
-        "\r\nWHERE\r\n\tGB.Del = 0  AND\r\n\tDD.Del = 0 AND\r\n" + "\tT.Del = 0 \r\n" + condition +
-        ")";
+    QString text = scripts.BudgetTreeSql(QStringLiteral("AND ((1=1))"));
     text.replace(text.indexOf(QStringLiteral("%s")), 2, columns);
     text.replace(text.indexOf(QStringLiteral("%s")), 2, zeros);
     return text;
-}
-
-// The SWITCH of every live currency's rate now, as the budget windows build it.
-QString rateSwitch(jet::Database& db, const QString& alias) {
-    jet::Statement rates = db.prepare(
-        lines({" SELECT          ", "   Id,           ",
-               "   (SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
-               "Course.Currency_ID = [Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC, ",
-               "   IIF(CC IS NULL, 1, CC) AS Course ", " FROM [Currency] ", " WHERE Del = 0 "}));
-    QString text = QStringLiteral("SWITCH(");
-    while (rates.next())
-        text += QStringLiteral("%1.Currency_ID = %2, %3,")
-                    .arg(alias)
-                    .arg(rates.int64(0))
-                    .arg(rates.plainText(2));
-    text.chop(1);
-    return text + QStringLiteral(") ");
 }
 
 // Reads every cell as text, the work a data set does when it fetches rows.
@@ -246,11 +164,18 @@ int main(int argc, char** argv) {
     jet::registerRuntime(fixture.raw);
     sqlite3_exec(fixture.raw, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
 
-    QString journal = journalSql(rateSwitch(fixture.db, QStringLiteral("Table_0")));
+    // The budget's own script set, with the journal's rate switch.
+    TADOConnection connection;
+    connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                   path);
+    connection.Open();
+    TAccessScripts scripts;
+    scripts.PrepareRateSwitch(connection, QStringLiteral("Table_0"));
+
+    QString journal = journalSql(scripts.RateSwitch);
     registerComparison(fixture, "journal_select", journal);
-    registerComparison(fixture, "account_remainders", accountRemaindersSql());
-    registerComparison(fixture, "budget_tree_12_periods",
-                       budgetTreeSql(rateSwitch(fixture.db, QStringLiteral("DD"))));
+    registerComparison(fixture, "account_remainders", scripts.AccountRemaindersSql());
+    registerComparison(fixture, "budget_tree_12_periods", budgetTreeSql(scripts));
     registerTranslation(journal, fixture.raw);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,7 @@
-// The budget layer's hand-written Access statements, as written, over the
-// budget schema with a small budget.
+// Statements of the budget windows that lean on the engine's Jet constructs
+// (correlated TOP subqueries, UNION in a derived table, UPDATE with a join,
+// @@IDENTITY, repeated named parameters), over the budget schema with a small
+// budget. The budget script sets are tested with the budget layer.
 #include "jet_fixture.h"
 
 namespace {
@@ -11,9 +13,6 @@ QString lines(std::initializer_list<const char*> parts) {
     return list.join(QStringLiteral("\r\n"));
 }
 
-const char* const rateSwitch =
-    "SWITCH(DD.Currency_ID = 12, 1,DD.Currency_ID = 1, 95,DD.Currency_ID = 2, 100) ";
-
 class BudgetStatementsTest : public JetDatabaseTest {
 protected:
     void SetUp() override {
@@ -21,227 +20,34 @@ protected:
         runScript(QStringLiteral("resources/database/budget.sql"));
         runScript(QStringLiteral("tests/fixtures/budget_data.sql"));
     }
-
-    static QString accountRemaindersSql() {
-        return lines(
-            {"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
-             "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
-             "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
-             "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
-             "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
-             "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = accnt.id, -1, "
-             "IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
-             "FROM (((DvizhenieDeneg AS DD",
-             "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = accnt.id) or "
-             "(DD.AccountTo = accnt.id))) )",
-             "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-             "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-             "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
-             "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
-             "UNION",
-             "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
-             "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
-             "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
-             "SUM(Summa * T.PlusMinus) AS PR",
-             "FROM ((DvizhenieDeneg AS DD",
-             "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-             "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-             "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
-             "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
-             "GROUP BY C.id, C.Name"});
-    }
-
-    static QString periodColumnSql(const char* from, const char* to, const char* rate, int month,
-                                   int year) {
-        QString text =
-            QStringLiteral(", SUM(IIF(DD.Date >= %1 AND DD.Date < %2, \r\nDD.SUMMA * ")
-                .arg(QString::fromUtf8(from), QString::fromUtf8(to)) +
-            QString::fromUtf8(rateSwitch) +
-            " / %f * IIF(A.ID = DD.AccountFrom, -1, IIF(A.ID = DD.AccountTo, 1, T.PlusMinus)) )) "
-            "AS Period_%d_%d";
-        return text.replace(QStringLiteral("%f"), QString::fromUtf8(rate))
-            .replace(QStringLiteral("%d_%d"), QStringLiteral("%1_%2").arg(month).arg(year));
-    }
-
-    static QString budgetTreeSql(const QString& condition) {
-        QString head = lines(
-            {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
-             "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-             "INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) AND "
-             "((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS NULL) OR (DD.AccountTo IS "
-             "NULL))))",
-             "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-             "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-             "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-             "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
-        QString joins =
-            lines({"\t (((((GroupBudget AS GB",
-                   "\t\t   INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-                   "\t\t   INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
-                   "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS NULL) "
-                   "OR (DD.AccountTo IS NULL))))",
-                   "\t\t   INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-                   "      INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-                   "      LEFT JOIN [People] AS P ON P.Id = DD.People_ID)"});
-        return head + condition + "\r\nGROUP BY Gb.ID, GB.Parent_ID, GB.Name\r\nUNION\r\n" +
-               "SELECT ID, Parent_ID, Name%s FROM GroupBudget WHERE Del = 0\r\nand\r\nid not "
-               "in\r\n" +
-               "(select GB.id FROM\r\n" + joins +
-               "\r\nWHERE\r\n\tGB.Del = 0  AND\r\n\tDD.Del = 0 AND\r\n" + "\tT.Del = 0 \r\n" +
-               condition + ")";
-    }
-
-    static QString fill(QString text, const QString& first, const QString& second) {
-        qsizetype at = text.indexOf(QStringLiteral("%s"));
-        text.replace(at, 2, first);
-        at = text.indexOf(QStringLiteral("%s"), at + first.size());
-        text.replace(at, 2, second);
-        return text;
-    }
 };
 
-TEST_F(BudgetStatementsTest, AccountRemaindersCountTransfersAndUnassignedRows) {
-    EXPECT_EQ(columnNames(accountRemaindersSql()).join(u','),
-              QStringLiteral("AccountID,AccountName,id,Name,P,R,PR"));
-    EXPECT_EQ(sortedRows(accountRemaindersSql()),
-              Sorted(Rows({{"1", "Кошелек", "12", "Российский рубль", "1000.3", "500.5", "499.8"},
-                           {"2", "Карта", "1", "Доллар США", "10", "0", "10"},
-                           {"2", "Карта", "12", "Российский рубль", "300", "0", "300"},
-                           {"NULL", "Без счета", "12", "Российский рубль", "0", "50", "-50"}})));
-}
-
-TEST_F(BudgetStatementsTest, RatesNowIgnoreFutureAndDeletedRows) {
-    QString relative = lines(
-        {"SELECT", "id, Name,",
-         "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID AND "
-         "Date <= NOW ORDER BY Date Desc) AS C1,",
-         "(SELECT TOP 1 Course FROM Course C2 WHERE C2.Del = 0 and C2.Currency_ID = 1 AND Date "
-         "<= NOW ORDER BY Date Desc) AS C2,",
-         "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
-         "WHERE Del = 0"});
-    EXPECT_EQ(sortedRows(relative),
-              Sorted(Rows({{"1", "Доллар США", "95", "95", "1"},
-                           {"12", "Российский рубль", "NULL", "95", "0.0105263157894737"},
-                           {"2", "Евро", "100", "95", "1.05263157894737"}})));
-    QString current =
-        lines({"SELECT", "Id,", "Name,",
-               "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
-               "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-               "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
-    EXPECT_EQ(sortedRows(current), Sorted(Rows({{"1", "Доллар США", "95", "95"},
-                                                {"12", "Российский рубль", "NULL", "1"},
-                                                {"2", "Евро", "100", "100"}})));
-    QString list =
-        lines({"SELECT", "Id,", "Name,",
-               "(SELECT TOP 1 Course FROM Course WHERE Course.DEL = 0 AND Course.Currency_ID = "
-               "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-               "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
-    EXPECT_EQ(sortedRows(list), sortedRows(current));
-    QString rateSwitchQuery =
-        lines({" SELECT          ", "   Id,           ",
-               "   (SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
-               "Course.Currency_ID = [Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC, ",
-               "   IIF(CC IS NULL, 1, CC) AS Course ", " FROM [Currency] ", " WHERE Del = 0 "});
-    EXPECT_EQ(sortedRows(rateSwitchQuery),
+// A select-list subquery named like the table alias inside it, read by a
+// later item; bare NOW; TOP 1 with ORDER BY in a correlated subquery.
+TEST_F(BudgetStatementsTest, RatesNowThroughCorrelatedTopSubqueries) {
+    QString rates =
+        lines({"SELECT", "id,",
+               "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID AND "
+               "Date <= NOW ORDER BY Date Desc) AS C1,",
+               "IIF(C1 IS NULL, 1, C1) AS Curs", "FROM [Currency] AS C", "WHERE Del = 0"});
+    EXPECT_EQ(sortedRows(rates),
               Sorted(Rows({{"1", "95", "95"}, {"12", "NULL", "1"}, {"2", "100", "100"}})));
 }
 
-TEST_F(BudgetStatementsTest, BudgetTreeSumsPeriodsInTheReductionCurrency) {
-    QString columns =
-        periodColumnSql("CDate('01.02.2024')", "CDate('01.03.2024')", "1.00", 2, 2024) +
-        periodColumnSql("CDate('01.01.2024')", "CDate('01.02.2024')", "1.00", 1, 2024);
-    QString sql =
-        fill(budgetTreeSql(QStringLiteral("AND ((1=1))")), columns, QStringLiteral(", 0, 0"));
-    jet::Statement query = db.prepare(sql);
-    ASSERT_EQ(query.columnCount(), 5);
-    EXPECT_EQ(query.column(2).name, QStringLiteral("Group"));
-    EXPECT_EQ(query.column(3).name, QStringLiteral("Period_2_2024"));
-    EXPECT_EQ(query.column(3).type, jet::JetType::Double);
-    EXPECT_EQ(sortedRows(sql), Sorted(Rows({{"1", "NULL", "Доходы", "0", "0"},
-                                            {"2", "NULL", "Расходы", "0", "0"},
-                                            {"3", "NULL", "Перемещение", "0", "NULL"},
-                                            {"4", "2", "Продукты", "NULL", "-200.5"},
-                                            {"5", "1", "Зарплата", "950", "1000"},
-                                            {"6", "2", "Пустая", "0", "0"}})));
-}
-
-TEST_F(BudgetStatementsTest, AnalysisAndBalanceSumPerCurrency) {
-    QString sumColumns;
-    for (int id : {12, 1})
-        sumColumns +=
-            QStringLiteral(
-                ", SUM(IIF(C.Id = %0, IIF(A.ID = DD.AccountFrom, -1,IIF(A.ID = DD.AccountTo, 1 "
-                ",T.PlusMinus))*DD.Summa, 0)) AS Sum_%0")
-                .arg(id);
-    QString analysis = lines(
-        {" SELECT Gb.ID, GB.Parent_ID, GB.Name, C.id AS idCurrency%s",
-         " FROM",
-         "  (((((GroupBudget AS GB",
-         "  INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-         "  INNER JOIN [Currency] AS C ON C.ID = DD.Currency_ID)",
-         "  INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-         "  INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) AND "
-         "((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS NULL) OR (DD.AccountTo IS NULL))) "
-         ")",
-         "  LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-         " WHERE GB.Del = 0 AND DD.Del = 0 AND C.Del = 0 AND T.Del = 0 AND ((1=1))",
-         " GROUP BY Gb.ID, GB.Parent_ID, GB.Name, C.id, C.Name",
-         " UNION",
-         " SELECT ID, Parent_ID, Name, NULL%s FROM GroupBudget WHERE Del = 0",
-         "and",
-         "id not in",
-         "(select GB.id FROM",
-         "     (((((GroupBudget as GB",
-         "\tINNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-         "\tINNER JOIN Account AS A ON (A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo))",
-         "\tINNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-         " INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-         " LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-         "WHERE",
-         "\tGB.Del = 0  AND",
-         "\tDD.Del = 0 AND",
-         "\tT.Del = 0 AND ((1=1)))"});
-    EXPECT_EQ(sortedRows(fill(analysis, sumColumns, QStringLiteral(", 0, 0"))),
-              Sorted(Rows({{"1", "NULL", "Доходы", "NULL", "0", "0"},
-                           {"2", "NULL", "Расходы", "NULL", "0", "0"},
-                           {"3", "NULL", "Перемещение", "12", "0", "0"},
-                           {"4", "2", "Продукты", "12", "-200.5", "0"},
-                           {"5", "1", "Зарплата", "1", "0", "10"},
-                           {"5", "1", "Зарплата", "12", "1000.3", "0"},
-                           {"6", "2", "Пустая", "NULL", "0", "0"}})));
-
-    QString balance = lines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
-                             "DD.Currency_ID as idCurrency%s", "from (((Account as accnt",
-                             "inner join DvizhenieDeneg as DD on ((DD.AccountFrom = accnt.id) or "
-                             "(DD.AccountTo = accnt.id)) )",
-                             "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID) )",
-                             "left outer join TypeOper as toper on (toper.id = DD.TypeOper_ID) )",
-                             "where (accnt.del = 0) and (DD.del = 0) and (toper.del = 0)"}) +
-                      "\r\ngroup by accnt.id, accnt.Name, DD.Currency_ID\r\norder by accnt.id";
-    QString balanceColumns;
-    for (int id : {12, 1})
-        balanceColumns +=
-            QStringLiteral(
-                ", SUM(IIF(C.Id = %0, DD.Summa * IIF(toper.PlusMinus = 0, IIF(DD.AccountFrom "
-                "= DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id,  -1, IIF(DD.AccountTo = "
-                "accnt.id, 1 , 0) )), toper.PlusMinus) , 0) ) AS Sum_%0")
-                .arg(id);
-    balance.replace(QStringLiteral("%s"), balanceColumns);
-    EXPECT_EQ(sortedRows(balance), Sorted(Rows({{"1", "Кошелек", "12", "499.8", "0"},
-                                                {"2", "Карта", "1", "0", "10"},
-                                                {"2", "Карта", "12", "300", "0"}})));
-}
-
 TEST_F(BudgetStatementsTest, RemaindersPanelTotalsAndRateOfTheReductionCurrency) {
+    // A UNION in a derived table, joined to each currency's latest rate row.
+    QString remainders = "SELECT C.id, 10 AS p, 0 AS r, 10 AS pr FROM [Currency] AS C WHERE "
+                         "C.Del = 0\r\nUNION\r\nSELECT 12, 0, 5, -5 FROM [Currency] AS C WHERE "
+                         "C.id = 12";
     QString totals =
         "SELECT Sum(p*course1) AS sump, Sum(r*course1) AS sumr, Sum(pr*course1) AS sumpr FROM (" +
-        accountRemaindersSql() + ") AS a LEFT JOIN (SELECT a.currency_id," +
+        remainders + ") AS a LEFT JOIN (SELECT a.currency_id," +
         " IIF (course is null,1, course) as course1" +
         "\r\nFROM (Select Currency_ID, MAX(Date)  as maxdate FROM Course  GROUP BY Currency_ID) AS "
         "a "
         "INNER JOIN course AS b ON (a.Currency_ID=b.Currency_ID) AND (a.maxdate=b.date)) AS b ON "
         "a.id=b.currency_id;";
-    EXPECT_EQ(rows(totals), Rows({{"2000", "0", "2000"}}));
+    EXPECT_EQ(rows(totals), Rows({{"3000", "0", "3000"}}));
     jet::Statement rate =
         db.prepare(lines({"SELECT Course.Course, Currency.Name, Currency.id",
                           "FROM Course INNER JOIN [Currency] ON Course.Currency_ID = Currency.id",
@@ -294,17 +100,6 @@ TEST_F(BudgetStatementsTest, EventsJournalAndDayQuery) {
                      query.text(query.columnIndex("TypeEventName"));
     names.sort();
     EXPECT_EQ(names.join(u','), QStringLiteral("Женский день/Праздник,Подарки/Событие"));
-}
-
-TEST_F(BudgetStatementsTest, CleanUpDeletesAsTold) {
-    EXPECT_EQ(db.execute("DELETE FROM course WHERE date not in (Select max(date) from course group "
-                         "BY currency_id)"),
-              2);
-    EXPECT_EQ(sortedRows("SELECT Currency_ID, Course FROM Course"),
-              Sorted(Rows({{"1", "200"}, {"1", "90"}, {"2", "100"}})));
-    EXPECT_EQ(db.execute("DELETE FROM GROUPBUDGET WHERE Parent_ID is not NULL"), 3);
-    EXPECT_EQ(db.execute("DELETE FROM Account"), 3);
-    EXPECT_EQ(db.execute("DELETE FROM DvizhenieDeneg"), 9);
 }
 
 TEST_F(BudgetStatementsTest, CopierFillsAccountsAndAddsTheTransferType) {
