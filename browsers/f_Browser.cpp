@@ -641,18 +641,8 @@ void TFormBrowser::BuildGrid() {
     tlMain->ClearColumns();
     if (dataSet_ && dataSet_->Active()) {
         for (const TField* field : dataSet_->Fields()) {
-            if (!field->Visible())
-                continue;
-            TGridColumn column;
-            column.Name = QStringLiteral("col") + field->FieldName();
-            column.FieldName = field->FieldName();
-            column.Caption = field->DisplayLabel();
-            column.Tag = field->Tag();
-            column.Width = 150;
-            column.Kind = field->DataType() == ftBoolean ? TColumnKind::Check
-                          : field->DataType() == ftMemo  ? TColumnKind::Memo
-                                                         : TColumnKind::Plain;
-            tlMain->AddColumn(column);
+            if (field->Visible())
+                tlMain->AddColumn(DefaultColumnOf(*field));
         }
     }
     tlMain->EndUpdate();

@@ -175,6 +175,19 @@ void TDataGridBase::ClearColumns() {
     EndUpdate();
 }
 
+TGridColumn DefaultColumnOf(const TField& field) {
+    TGridColumn column;
+    column.Name = QStringLiteral("col") + field.FieldName();
+    column.FieldName = field.FieldName();
+    column.Caption = field.DisplayLabel();
+    column.Tag = field.Tag();
+    column.Width = 150;
+    column.Kind = field.DataType() == ftBoolean ? TColumnKind::Check
+                  : field.DataType() == ftMemo  ? TColumnKind::Memo
+                                                : TColumnKind::Plain;
+    return column;
+}
+
 void TDataGridBase::BuildColumns() {
     BeginUpdate();
     ClearColumns();
@@ -183,15 +196,7 @@ void TDataGridBase::BuildColumns() {
             if (!field->Visible()) {
                 continue;
             }
-            TGridColumn column;
-            column.Name = QStringLiteral("col") + field->FieldName();
-            column.FieldName = field->FieldName();
-            column.Caption = field->DisplayLabel();
-            column.Tag = field->Tag();
-            column.Width = 150;
-            column.Kind = field->DataType() == ftBoolean ? TColumnKind::Check
-                          : field->DataType() == ftMemo  ? TColumnKind::Memo
-                                                         : TColumnKind::Plain;
+            TGridColumn column = DefaultColumnOf(*field);
             if (IsNumericField(*field)) {
                 column.Alignment = Qt::AlignRight;
                 column.Footer = {skSum, field->FieldName(), QStringLiteral(",0.00")};

@@ -59,6 +59,10 @@ struct THitInfo {
     int Band = -1;
 };
 
+// The column a grid shows for a field by default: named "col" + the field's
+// name, captioned with its label, 150 pixels wide, a check box for booleans.
+TGridColumn DefaultColumnOf(const TField& field);
+
 class TDataGridBase : public QWidget {
     Q_OBJECT
 public:
