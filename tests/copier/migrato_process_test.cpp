@@ -2,6 +2,7 @@
 // ended at any moment.
 #include "copier_fixture.h"
 #include "platform/jet/database.h"
+#include "tests/support/program_runs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -95,27 +96,9 @@ private:
     QProcess process;
 };
 
-struct TRun {
-    int ExitCode = -1;
-    QProcess::ExitStatus Status = QProcess::CrashExit;
-    QString Errors;
-};
-
 // An upgrade as an install script runs it: no display, no Qt platform.
-TRun RunUpgrade(const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(MIGRATO_PATH), arguments);
-    TRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Status = process.exitStatus();
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+TProgramRun RunUpgrade(const QStringList& arguments) {
+    return RunProgram(QStringLiteral(MIGRATO_PATH), arguments);
 }
 
 class MigratoProcessTest : public ::testing::Test {
@@ -138,7 +121,7 @@ protected:
         ASSERT_TRUE(process.waitForStarted());
     }
 
-    TRun Upgrade() const { return RunUpgrade({source, QString(), target, QString()}); }
+    TProgramRun Upgrade() const { return RunUpgrade({source, QString(), target, QString()}); }
 
     QStringList FilesInFolder() const {
         QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -201,7 +184,7 @@ TEST_F(MigratoProcessTest, AnUpgradeRefusesWhileAnotherProgramHoldsTheOldFile) {
     ASSERT_EQ(holder.ReadLine(), QStringLiteral("ready"));
     ASSERT_EQ(holder.Run(insertFromElsewhere), QStringLiteral("ok"));
 
-    const TRun upgrade = Upgrade();
+    const TProgramRun upgrade = Upgrade();
     EXPECT_EQ(upgrade.Status, QProcess::NormalExit);
     EXPECT_EQ(upgrade.ExitCode, 1);
     EXPECT_EQ(upgrade.Errors, QStringLiteral("Файл «%1» используется другой программой. Закройте "
@@ -226,7 +209,7 @@ TEST_F(MigratoProcessTest, AnUpgradeKeepsTheRowsLeftInTheOldFilesJournal) {
     holder.Kill();
     ASSERT_GT(QFileInfo(source + QStringLiteral("-wal")).size(), 0);
 
-    const TRun upgrade = Upgrade();
+    const TProgramRun upgrade = Upgrade();
     EXPECT_EQ(upgrade.ExitCode, 0) << upgrade.Errors.toStdString();
     EXPECT_EQ(upgrade.Errors, QString());
     EXPECT_EQ(FilesInFolder(), (QStringList{"DataOld0.mdb", "Old.mdb"}));

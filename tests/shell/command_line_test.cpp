@@ -1,6 +1,7 @@
 // The kavrel program started from a command line, as a script or a session
 // over ssh starts it: with no display at all.
 #include "platform/jet/database.h"
+#include "tests/support/program_runs.h"
 
 #include <QDir>
 #include <QProcess>
@@ -11,35 +12,9 @@
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QProcess::ExitStatus Status = QProcess::CrashExit;
-    QString Output;
-    QString Errors;
-};
-
-// The environment of a machine without a display; the test runner's own
-// offscreen platform is not passed on.
-QProcessEnvironment WithoutDisplay() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-TRun RunKavrel(const QStringList& arguments,
-               const QProcessEnvironment& environment = WithoutDisplay()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KAVREL_PATH), arguments);
-    TRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Status = process.exitStatus();
-    run.Output = QString::fromUtf8(process.readAllStandardOutput());
-    run.Errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+TProgramRun RunKavrel(const QStringList& arguments,
+                      const QProcessEnvironment& environment = WithoutDisplay()) {
+    return RunProgram(QStringLiteral(KAVREL_PATH), arguments, environment);
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -50,10 +25,10 @@ protected:
 
 TEST_F(CommandLineTest, CreatesADatabaseAndPrintsASelectWithoutADisplay) {
     const QString path = dir.filePath(QStringLiteral("Data.mdb"));
-    const TRun created = RunKavrel({QStringLiteral("--create-database"), path});
+    const TProgramRun created = RunKavrel({QStringLiteral("--create-database"), path});
     ASSERT_EQ(created.ExitCode, 0) << created.Errors.toStdString();
 
-    const TRun printed =
+    const TProgramRun printed =
         RunKavrel({QStringLiteral("--print-sql"), path, QStringLiteral("regCurrency")});
     EXPECT_EQ(printed.Status, QProcess::NormalExit);
     EXPECT_EQ(printed.ExitCode, 0) << printed.Errors.toStdString();
@@ -63,7 +38,7 @@ TEST_F(CommandLineTest, CreatesADatabaseAndPrintsASelectWithoutADisplay) {
 
 // Never Qt's abort: a message saying what is missing and status 1.
 TEST_F(CommandLineTest, TheWindowsWithoutADisplayEndWithAMessage) {
-    const TRun none = RunKavrel({});
+    const TProgramRun none = RunKavrel({});
     EXPECT_EQ(none.Status, QProcess::NormalExit);
     EXPECT_EQ(none.ExitCode, 1);
     EXPECT_EQ(none.Errors, QStringLiteral("Kavrel не может показать окно: графический экран не "
@@ -73,7 +48,7 @@ TEST_F(CommandLineTest, TheWindowsWithoutADisplayEndWithAMessage) {
 
     QProcessEnvironment unreachable = WithoutDisplay();
     unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
-    const TRun lost = RunKavrel({}, unreachable);
+    const TProgramRun lost = RunKavrel({}, unreachable);
     EXPECT_EQ(lost.Status, QProcess::NormalExit);
     EXPECT_EQ(lost.ExitCode, 1);
     EXPECT_TRUE(lost.Errors.endsWith(QStringLiteral(
@@ -106,7 +81,7 @@ TEST_F(CommandLineTest, AKilledCreationLeavesNoDatabaseBehind) {
     ASSERT_TRUE(killed) << "every creation ended before it could be killed";
     EXPECT_FALSE(QFileInfo::exists(path));
 
-    const TRun again =
+    const TProgramRun again =
         RunKavrel({QStringLiteral("--create-database"), path, QStringLiteral("--demo")});
     EXPECT_EQ(again.ExitCode, 0) << again.Errors.toStdString();
     jet::Database database;
