@@ -212,9 +212,11 @@ void TdmCopy::OpenConnections() {
     }
 }
 
+// Only a lock held by another program means the file is in use; a file that
+// cannot be opened at all is left to the open, which says why.
 void TdmCopy::RequireNoOtherHolder(const QString& path) {
     jet::FileLock probe;
-    if (!probe.acquire(path, true))
+    if (probe.tryLock(path, true) == jet::FileLock::Result::Held)
         throw jet::Error(FileInUseMessage(path));
 }
 

@@ -101,6 +101,17 @@ TProgramRun RunUpgrade(const QStringList& arguments) {
     return RunProgram(QStringLiteral(MIGRATO_PATH), arguments);
 }
 
+// Permissions do not bind root: a child that must meet them runs as an
+// ordinary user when the tests run as root.
+void RunAsOrdinaryUser(QProcess& process) {
+    if (geteuid() != 0)
+        return;
+    process.setChildProcessModifier([] {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+    });
+}
+
 class MigratoProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -238,20 +249,35 @@ TEST_F(MigratoProcessTest, ImportsFromReadOnlyMedia) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     import.setProcessEnvironment(environment);
-    // Permissions do not bind root: the copy runs as an ordinary user then.
-    if (geteuid() == 0)
-        import.setChildProcessModifier([] {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                _exit(99);
-});
-import.start(QStringLiteral(MIGRATO_PATH),
-             {readOnlySource, QString(), target, QString(), QStringLiteral("1")});
-ASSERT_TRUE(import.waitForFinished(60000));
-chmod(QFile::encodeName(media).constData(), 0755);
-EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
-EXPECT_EQ(SelectRows(target, "SELECT COUNT(*) FROM DvizhenieDeneg"), (Rows{{"7"}}));
-EXPECT_EQ(QDir(media).entryList(QDir::Files | QDir::Hidden), QStringList{"Old.mdb"});
-EXPECT_EQ(ContentOf(readOnlySource), sourceBefore);
-} // namespace
+    RunAsOrdinaryUser(import);
+    import.start(QStringLiteral(MIGRATO_PATH),
+                 {readOnlySource, QString(), target, QString(), QStringLiteral("1")});
+    ASSERT_TRUE(import.waitForFinished(60000));
+    chmod(QFile::encodeName(media).constData(), 0755);
+    EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+    EXPECT_EQ(SelectRows(target, "SELECT COUNT(*) FROM DvizhenieDeneg"), (Rows{{"7"}}));
+    EXPECT_EQ(QDir(media).entryList(QDir::Files | QDir::Hidden), QStringList{"Old.mdb"});
+    EXPECT_EQ(ContentOf(readOnlySource), sourceBefore);
+}
+
+// An old file nobody may read is no file in use: the upgrade says it cannot
+// be read and moves nothing.
+TEST_F(MigratoProcessTest, AnUpgradeTellsAnUnreadableOldFileFromOneInUse) {
+    ASSERT_EQ(chmod(QFile::encodeName(source).constData(), 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0666), 0);
+    const QStringList filesBefore = FilesInFolder();
+
+    QProcess upgrade;
+    upgrade.setProcessEnvironment(WithoutDisplay());
+    RunAsOrdinaryUser(upgrade);
+    upgrade.start(QStringLiteral(MIGRATO_PATH), {source, QString(), target, QString()});
+    ASSERT_TRUE(upgrade.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(upgrade.readAllStandardError());
+    EXPECT_EQ(upgrade.exitCode(), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("нельзя прочитать"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("используется"))) << errors.toStdString();
+    EXPECT_EQ(FilesInFolder(), filesBefore);
+}
 
 } // namespace
