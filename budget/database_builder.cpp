@@ -11,8 +11,10 @@ namespace {
 // In the order they must run: the tables first, then the metadata that
 // describes them, then the first rows.
 const char* const kScripts[] = {
-    ":/database/framework.sql", ":/database/budget.sql",
-    ":/database/metadata.sql",  ":/database/fixed_rows.sql",
+    ":/database/framework.sql",
+    ":/database/budget.sql",
+    ":/database/metadata.sql",
+    ":/database/fixed_rows.sql",
 };
 
 QString ReadScript(const QString& name) {
