@@ -217,6 +217,10 @@ void TFormCoursesAdd::edDateEndChange() {
     if (!failure.isEmpty()) {
         ShowFetchFailure(ListDate, failure);
     }
+    if (closeAfterListing_) {
+        closeAfterListing_ = false;
+        close();
+    }
 }
 
 // Currencies that can receive rates: live ones with a bank identifier, by
@@ -365,6 +369,8 @@ void TFormCoursesAdd::btnCancelClick() {
 // the loop that waits for the fetch.
 void TFormCoursesAdd::closeEvent(QCloseEvent* event) {
     if (Loading || listing_) {
+        // A listing is one fetch: the window closes when it is done.
+        closeAfterListing_ = listing_;
         event->ignore();
         return;
     }
@@ -375,7 +381,9 @@ void TFormCoursesAdd::closeEvent(QCloseEvent* event) {
 // "Закрыть" does, and close only an idle window.
 void TFormCoursesAdd::reject() {
     StopRequested = true;
-    if (!Loading && !listing_) {
-        QDialog::reject();
+    if (Loading || listing_) {
+        closeAfterListing_ = listing_;
+        return;
     }
+    QDialog::reject();
 }

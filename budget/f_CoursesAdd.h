@@ -74,5 +74,6 @@ private:
 
     QTimer* listingDelay_;
     bool listing_ = false;
+    bool closeAfterListing_ = false;
     bool shown_ = false;
 };

@@ -204,6 +204,31 @@ TEST_F(CoursesAddTest, ListsTheEndDateWithKnownCurrenciesTicked) {
     }
 }
 
+// While the end date is listed nothing else can start; a failed listing
+// names the day, and "Закрыть" pressed meanwhile closes the window after it.
+TEST_F(CoursesAddTest, AListingKeepsTheControlsBusyAndReportsItsFailure) {
+    bool busyWhileFetching = false;
+    server_.Handler = [this, &busyWhileFetching](const QString&) {
+        busyWhileFetching = !form_->actLoadCourses->isEnabled() && !form_->edDateEnd->isEnabled();
+        QTest::mouseClick(form_->btnCancel, Qt::LeftButton);
+        return TLocalHttpAnswer{503, "busy", "text/plain"};
+    };
+    form_->edDateEnd->SetValue(QDateTime(march1_, QTime()));
+    TModalAnswers answers;
+    answers.Run([this] { QTest::keyClick(form_->edDateEnd, Qt::Key_Return); });
+
+    EXPECT_TRUE(busyWhileFetching);
+    ASSERT_EQ(answers.Messages.size(), 1);
+    EXPECT_TRUE(answers.Messages[0].startsWith(
+        QStringLiteral("ErrorBox: Не удалось загрузить курсы за 01.03.2024: Сервер 127.0.0.1:%1 "
+                       "ответил ошибкой 503")
+            .arg(server_.BaseUrl().port())))
+        << answers.Messages[0].toStdString();
+    EXPECT_EQ(form_->vstCourses->topLevelItemCount(), 0);
+    EXPECT_TRUE(form_->edDateEnd->isEnabled());
+    EXPECT_FALSE(form_->isVisible());
+}
+
 // One day: one document; the ticked currency is created, the unticked known
 // one still gets its rate, the one without a bank id gets nothing.
 TEST_F(CoursesAddTest, OneDayFetchesOneDocumentAndStoresValuePerUnit) {
