@@ -1,5 +1,6 @@
 #include "budget/daily_rates.h"
 
+#include "connect/program_settings.h"
 #include "platform/net/http_get.h"
 #include "platform/settings/registry.h"
 
@@ -70,10 +71,14 @@ TDailyRate ReadValute(QXmlStreamReader& reader) {
 EDailyRatesError::EDailyRatesError(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
+QString DailyRatesSettingsKey() {
+    return ProgramSettingsKey + QStringLiteral("\\Courses");
+}
+
 QUrl DailyRatesUrl(const QDate& day) {
     TRegistry registry;
     QString host = DefaultDailyRatesHost;
-    if (registry.OpenKey(DailyRatesSettingsKey, true)) {
+    if (registry.OpenKey(DailyRatesSettingsKey(), true)) {
         if (registry.ValueExists(HostValue)) {
             host = registry.ReadString(HostValue);
         } else {
@@ -90,7 +95,7 @@ QUrl DailyRatesUrl(const QDate& day) {
 int DailyRatesTimeoutMs() {
     TRegistry registry;
     int seconds = DefaultTimeoutSeconds;
-    if (registry.OpenKeyReadOnly(DailyRatesSettingsKey) && registry.ValueExists(TimeoutValue) &&
+    if (registry.OpenKeyReadOnly(DailyRatesSettingsKey()) && registry.ValueExists(TimeoutValue) &&
         registry.GetDataType(TimeoutValue) == TRegDataType::rdInteger) {
         seconds = registry.ReadInteger(TimeoutValue);
     }

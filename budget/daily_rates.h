@@ -33,10 +33,10 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
-// Settings of the rates service: key "\Software\Ovro\Courses", the string
-// "Host" (scheme, host and port; the bank's public service by default) and
-// the integer "Timeout" in seconds (30 by default).
-inline const QString DailyRatesSettingsKey = QStringLiteral("\\Software\\Ovro\\Courses");
+// Settings of the rates service: the key "Courses" under the program's key,
+// with the string "Host" (scheme, host and port; the bank's public service by
+// default) and the integer "Timeout" in seconds (30 by default).
+QString DailyRatesSettingsKey();
 inline const QString DefaultDailyRatesHost = QStringLiteral("https://www.cbr.ru");
 
 // "<host>/scripts/XML_daily.asp?date_req=DD.MM.YYYY".

@@ -9,16 +9,21 @@ function(kavrel_library name)
 endfunction()
 
 # kavrel_test(NAME SOURCES ... [LIBS ...])
-#   A GoogleTest suite run by ctest with an offscreen QApplication and a
-#   private settings root (see tests/support/test_main.cpp).
+#   A GoogleTest suite; every test case is its own ctest entry, run in its own
+#   process with an offscreen QApplication, the Russian locale and a private
+#   settings root (see tests/support/test_main.cpp). The cases are listed
+#   after linking; the listing waits long on a loaded machine rather than
+#   failing the build.
+include(GoogleTest)
 function(kavrel_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE kavrel_test_main ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE kavrel_test_support ${ARG_LIBS})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    NO_PRETTY_VALUES
+    DISCOVERY_TIMEOUT 300)
 endfunction()
 
 # kavrel_bench(NAME SOURCES ... [LIBS ...]): Google Benchmark program, never run by ctest.

@@ -3,7 +3,7 @@
 #include "connect/f_Connect.h"
 #include "connect/f_ConnectAccess.h"
 #include "connect/f_SelectDir.h"
-#include "platform/crypto/connection_cipher.h"
+#include "connect/program_settings.h"
 #include "platform/db/ado_connection.h"
 #include "platform/widgets/message_boxes.h"
 
@@ -219,7 +219,7 @@ QString TConnectToDB::ReadSavedProfile() {
     try {
         if (!Registry.KeyExists(ProfileKey) || !Registry.OpenKey(ProfileKey, false))
             return {};
-        const TConnectionCipher cipher;
+        const TConnectionCipher cipher = ProgramCipher();
         if (Registry.ValueExists(kLegacyProfileValue)) {
             const QString legacy = Registry.ReadString(kLegacyProfileValue);
             Registry.DeleteValue(kLegacyProfileValue);
@@ -240,7 +240,7 @@ QString TConnectToDB::ReadIniProfile() const {
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return {};
     try {
-        return TConnectionCipher().DecipherText(file.readAll());
+        return ProgramCipher().DecipherText(file.readAll());
     } catch (const std::exception&) {
         return {};
     }
@@ -253,7 +253,7 @@ void TConnectToDB::SaveProfile() {
             profile += entry + u';';
     }
     Registry.OpenKey(ProfileKey, true);
-    Registry.WriteBinaryData(kProfileValue, TConnectionCipher().EncipherText(profile));
+    Registry.WriteBinaryData(kProfileValue, ProgramCipher().EncipherText(profile));
     Registry.CloseKey();
 }
 

@@ -2,7 +2,7 @@
 // file, its password, the target file, its password and "1"; started without
 // arguments it upgrades the program folder's "Data.mdb" from "DataNew.mdb".
 #include "copier/copy_parameters.h"
-#include "copier/dm_copy.h"
+#include "copier/dm_Copy.h"
 #include "platform/desktop/program_icon.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 // the built-in server rules used otherwise (and by the server generator).
 #pragma once
 
-#include "meta/MetaRow.h"
+#include "meta/meta_row.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "meta/Dictionary.h"
 
 #include "connect/Connect.h"
-#include "meta/MetaQuery.h"
 #include "meta/MetaRegistrator.h"
-#include "meta/MetaWarning.h"
-#include "meta/ResultFields.h"
+#include "meta/meta_query.h"
+#include "meta/meta_warning.h"
+#include "meta/result_fields.h"
 #include "platform/db/ado_query.h"
 #include "platform/widgets/cursor_guard.h"
 #include "sql/SQLGenerator.h"
@@ -36,7 +36,7 @@ QString SystemFieldLabel(const QString& name) {
 } // namespace
 
 TDictionary::TDictionary(const QString& name)
-    : FTableQuery(MetaQuery()), FColumnQuery(MetaQuery()), FResultQuery(MetaQuery()) {
+    : tableQuery_(MetaQuery()), columnQuery_(MetaQuery()), resultQuery_(MetaQuery()) {
     DatabaseId = ConnectInfo().CurrentDatabaseId;
     SetConnection(ConnectInfo().Connection, false);
     if (!name.isEmpty())
@@ -51,7 +51,7 @@ TDictionary::~TDictionary() = default;
 
 void TDictionary::Load(const QString& name) {
     TCursorGuard cursor;
-    FResultQuery->Close();
+    resultQuery_->Close();
     if (!MetaRegistrator().TryCopy(*this, name) && LoadDefinition(name)) {
         Constraints.ObjectID = Table->Id;
         Constraints.Mode = rmDictionary;
@@ -63,13 +63,13 @@ void TDictionary::Load(const QString& name) {
 
 bool TDictionary::LoadDefinition(const QString& name) {
     Table.reset();
-    OpenQueryText(*FTableQuery,
+    OpenQueryText(*tableQuery_,
                   MetaSQL().DictionaryHeaderSQL(ConnectInfo().UserId, name.trimmed()));
-    if (FTableQuery->IsEmpty()) {
+    if (tableQuery_->IsEmpty()) {
         ShowMetaWarning(QStringLiteral("Справочник \"") + name + QStringLiteral("\" не найден"));
         return false;
     }
-    const TDataSetRow header(*FTableQuery);
+    const TDataSetRow header(*tableQuery_);
     if (!header.AsBoolean(QStringLiteral("IsAdmin")) &&
         header.AsInteger(QStringLiteral("Level")) < rlRead) {
         ShowMetaWarning(QStringLiteral("У вас нет прав на просмотр:\r\n") + name);
@@ -79,8 +79,8 @@ bool TDictionary::LoadDefinition(const QString& name) {
     Table = std::make_unique<TMetaTable>();
     Table->LoadFromDataSet(header);
     Table->Alias = TableAlias(0);
-    OpenQueryText(*FColumnQuery, MetaSQL().DictionaryColumnsSQL(Table->Id));
-    LoadTableColumns(*Table, *FColumnQuery, QStringLiteral("parent_id"), Table->Id);
+    OpenQueryText(*columnQuery_, MetaSQL().DictionaryColumnsSQL(Table->Id));
+    LoadTableColumns(*Table, *columnQuery_, QStringLiteral("parent_id"), Table->Id);
     int aliasNumber = 1;
     LoadSelectorTables(aliasNumber);
     LoadLinkTables(aliasNumber);
@@ -88,14 +88,14 @@ bool TDictionary::LoadDefinition(const QString& name) {
 }
 
 void TDictionary::LoadSelectorTables(int& aliasNumber) {
-    const TDataSetRow row(*FTableQuery);
+    const TDataSetRow row(*tableQuery_);
     for (const auto& selector : Table->Selectors) {
-        OpenQueryText(*FTableQuery, MetaSQL().SelectorTableListSQL(selector->Id));
-        for (FTableQuery->First(); !FTableQuery->Eof(); FTableQuery->Next()) {
+        OpenQueryText(*tableQuery_, MetaSQL().SelectorTableListSQL(selector->Id));
+        for (tableQuery_->First(); !tableQuery_->Eof(); tableQuery_->Next()) {
             TMetaTable* target = selector->AddTable();
             target->LoadFromDataSet(row);
             target->Alias = TableAlias(aliasNumber++);
-            LoadTableColumns(*target, *FColumnQuery, QStringLiteral("parent_id"), target->Id);
+            LoadTableColumns(*target, *columnQuery_, QStringLiteral("parent_id"), target->Id);
         }
     }
 }
@@ -103,8 +103,8 @@ void TDictionary::LoadSelectorTables(int& aliasNumber) {
 void TDictionary::LoadLinkTables(int& aliasNumber) {
     if (Table->Links.empty())
         return;
-    OpenQueryText(*FTableQuery, MetaSQL().LinkTablesSQL(Table->Id));
-    const TDataSetRow row(*FTableQuery);
+    OpenQueryText(*tableQuery_, MetaSQL().LinkTablesSQL(Table->Id));
+    const TDataSetRow row(*tableQuery_);
     for (const auto& link : Table->Links) {
         if (link->SelectorId != 0) {
             for (const auto& selector : Table->Selectors) {
@@ -115,14 +115,14 @@ void TDictionary::LoadLinkTables(int& aliasNumber) {
         }
         if (link->LinkTableId == 0)
             continue;
-        for (FTableQuery->First(); !FTableQuery->Eof(); FTableQuery->Next()) {
+        for (tableQuery_->First(); !tableQuery_->Eof(); tableQuery_->Next()) {
             if (row.AsInteger(QStringLiteral("id")) != link->LinkTableId)
                 continue;
             TMetaTable* target = link->CreateLinkTable();
             target->LoadFromDataSet(row);
             const QString alias = link->AliasForLinkTable.trimmed();
             target->Alias = alias.isEmpty() ? TableAlias(aliasNumber++) : alias;
-            LoadTableColumns(*target, *FColumnQuery, QStringLiteral("parent_id"), target->Id);
+            LoadTableColumns(*target, *columnQuery_, QStringLiteral("parent_id"), target->Id);
         }
     }
 }
@@ -135,7 +135,7 @@ void TDictionary::FinishLoad() {
 
 void TDictionary::SetConnection(TADOConnection* connection, bool makeMain) {
     Connection = connection;
-    ConnectMetaQueries({*FTableQuery, *FColumnQuery, *FResultQuery, Constraints}, connection,
+    ConnectMetaQueries({*tableQuery_, *columnQuery_, *resultQuery_, Constraints}, connection,
                        makeMain, DatabaseId, OnGetConnection);
 }
 
@@ -150,7 +150,7 @@ QString TDictionary::GetLocalName() const {
 bool TDictionary::Prepare(bool isEmpty) {
     if (!Table)
         return false;
-    TADOConnection* connection = FTableQuery->Connection();
+    TADOConnection* connection = tableQuery_->Connection();
     return Table->Prepare([connection](const QString& sql) { connection->Execute(sql); }, isEmpty);
 }
 
@@ -173,7 +173,7 @@ QString TDictionary::GetSQL(bool history) const {
 }
 
 TADOQuery& TDictionary::OpenResult(const QString& condition, bool history) {
-    TADOQuery& query = *FResultQuery;
+    TADOQuery& query = *resultQuery_;
     query.Close();
     QString sql = GetSQL(history);
     const QString extra = condition.trimmed();

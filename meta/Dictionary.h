@@ -5,8 +5,8 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
-#include "meta/MetaQuery.h"
-#include "meta/RightConstraints.h"
+#include "meta/meta_query.h"
+#include "meta/right_constraints.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +57,7 @@ public:
     // dropped) and dresses its fields; edits of the result are written to
     // the dictionary's own table.
     TADOQuery& OpenResult(const QString& condition, bool history);
-    TADOQuery& ResultQuery() const { return *FResultQuery; }
+    TADOQuery& ResultQuery() const { return *resultQuery_; }
 
 private:
     bool LoadDefinition(const QString& name);
@@ -67,7 +67,7 @@ private:
     void SetProviderProperties(TADOQuery& query) const;
     void DressFields(TADOQuery& query) const;
 
-    std::unique_ptr<TADOQuery> FTableQuery;
-    std::unique_ptr<TADOQuery> FColumnQuery;
-    std::unique_ptr<TADOQuery> FResultQuery;
+    std::unique_ptr<TADOQuery> tableQuery_;
+    std::unique_ptr<TADOQuery> columnQuery_;
+    std::unique_ptr<TADOQuery> resultQuery_;
 };

@@ -1,9 +1,9 @@
 #include "meta/DictionaryQuery.h"
 
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
-#include "meta/PersistentFields.h"
-#include "shell/utils.h"
+#include "meta/meta_query.h"
+#include "meta/persistent_fields.h"
+#include "platform/format/transliterate.h"
 #include "sql/SQLGenerator.h"
 
 QString DictionaryFieldBaseName(const QString& fieldName) {
@@ -14,33 +14,33 @@ QString DictionaryFieldBaseName(const QString& fieldName) {
 }
 
 TDictionaryQuery::TDictionaryQuery(QObject* owner)
-    : TADOQuery(owner), FDictionary(std::make_unique<TDictionary>(Connection())) {}
+    : TADOQuery(owner), dictionary_(std::make_unique<TDictionary>(Connection())) {}
 
 TDictionaryQuery::~TDictionaryQuery() = default;
 
 void TDictionaryQuery::SetLocalName(const QString& name) {
-    if (name == FLocalName)
+    if (name == localName_)
         return;
-    FLocalName = name;
+    localName_ = name;
     if (name.isEmpty())
         return;
     Close();
-    FDictionary->Load(name);
-    const QString sql = FDictionary->GetSQL(FHistory);
+    dictionary_->Load(name);
+    const QString sql = dictionary_->GetSQL(history_);
     SQL().SetText(sql);
     if (!sql.isEmpty())
         RebuildFields();
 }
 
 void TDictionaryQuery::SetIncludeDeleted(bool include) {
-    FIncludeDeleted = include;
-    FDictionary->IncludeDeleted = include;
+    includeDeleted_ = include;
+    dictionary_->IncludeDeleted = include;
 }
 
 void TDictionaryQuery::SetConnection(TADOConnection* connection) {
     TADOQuery::SetConnection(connection);
     try {
-        FDictionary->SetConnection(connection, false);
+        dictionary_->SetConnection(connection, false);
     } catch (const std::exception&) {
     }
 }
@@ -48,7 +48,7 @@ void TDictionaryQuery::SetConnection(TADOConnection* connection) {
 void TDictionaryQuery::RebuildFields() {
     for (TField* field : std::vector<TField*>(Fields()))
         delete field;
-    TADOQuery& result = FDictionary->OpenResult(QStringLiteral("1=0"), FHistory);
+    TADOQuery& result = dictionary_->OpenResult(QStringLiteral("1=0"), history_);
     QObject* owner = parent() ? parent() : this;
     for (const TField* model : result.Fields())
         CreatePersistentField(*this, *model, DictionaryFieldBaseName(model->FieldName()), owner);
@@ -57,13 +57,13 @@ void TDictionaryQuery::RebuildFields() {
 
 void TDictionaryQuery::InternalOpen() {
     TADOQuery::InternalOpen();
-    if (!FDictionary->Table)
-        FDictionary->Load(FLocalName);
-    if (FDictionary->Table)
+    if (!dictionary_->Table)
+        dictionary_->Load(localName_);
+    if (dictionary_->Table)
         SetProviderProperties();
 }
 
 // The key is always "id" in a dictionary.
 void TDictionaryQuery::SetProviderProperties() {
-    SetEditThroughTable(*this, *FDictionary->Table, QStringLiteral("id"), FDictionary->DatabaseId);
+    SetEditThroughTable(*this, *dictionary_->Table, QStringLiteral("id"), dictionary_->DatabaseId);
 }

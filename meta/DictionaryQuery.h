@@ -25,18 +25,18 @@ public:
     explicit TDictionaryQuery(QObject* owner = nullptr);
     ~TDictionaryQuery() override;
 
-    QString LocalName() const { return FLocalName; }
+    QString LocalName() const { return localName_; }
     void SetLocalName(const QString& name);
     // The object whose row rights the browsers apply.
-    QString RightName() const { return FRightName; }
-    void SetRightName(const QString& name) { FRightName = name; }
-    TDictionaryOptions DictionaryOptions() const { return FDictionaryOptions; }
-    void SetDictionaryOptions(TDictionaryOptions options) { FDictionaryOptions = options; }
-    bool IncludeDeleted() const { return FIncludeDeleted; }
+    QString RightName() const { return rightName_; }
+    void SetRightName(const QString& name) { rightName_ = name; }
+    TDictionaryOptions DictionaryOptions() const { return dictionaryOptions_; }
+    void SetDictionaryOptions(TDictionaryOptions options) { dictionaryOptions_ = options; }
+    bool IncludeDeleted() const { return includeDeleted_; }
     void SetIncludeDeleted(bool include);
     // Also hands the connection to the dictionary.
     void SetConnection(TADOConnection* connection);
-    TDictionary& Dictionary() const { return *FDictionary; }
+    TDictionary& Dictionary() const { return *dictionary_; }
 
 protected:
     void InternalOpen() override;
@@ -45,12 +45,12 @@ private:
     void RebuildFields();
     void SetProviderProperties();
 
-    QString FLocalName;
-    QString FRightName;
-    TDictionaryOptions FDictionaryOptions = TDictionaryOptions(doBuildGrid | doRefreshSQL);
-    bool FHistory = false;
-    bool FIncludeDeleted = false;
-    std::unique_ptr<TDictionary> FDictionary;
+    QString localName_;
+    QString rightName_;
+    TDictionaryOptions dictionaryOptions_ = TDictionaryOptions(doBuildGrid | doRefreshSQL);
+    bool history_ = false;
+    bool includeDeleted_ = false;
+    std::unique_ptr<TDictionary> dictionary_;
 };
 
 // "fld_d" + the transliterated field name with its first "@" as "A".

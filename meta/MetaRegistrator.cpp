@@ -2,8 +2,8 @@
 
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
-#include "meta/MetaQuery.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
 #include "platform/db/ado_query.h"
 
 #include <algorithm>
@@ -12,33 +12,33 @@ TMetaRegistrator::TMetaRegistrator() = default;
 TMetaRegistrator::~TMetaRegistrator() = default;
 
 bool TMetaRegistrator::TryCopy(TRegister& target, const QString& name) const {
-    const auto cached = std::find_if(FRegisters.rbegin(), FRegisters.rend(),
+    const auto cached = std::find_if(registers_.rbegin(), registers_.rend(),
                                      [&](const auto& entry) { return entry->Name == name; });
-    if (cached == FRegisters.rend())
+    if (cached == registers_.rend())
         return false;
     target.Assign(**cached);
     return true;
 }
 
 bool TMetaRegistrator::TryCopy(TDictionary& target, const QString& name) const {
-    const auto cached = std::find_if(FDictionaries.rbegin(), FDictionaries.rend(),
+    const auto cached = std::find_if(dictionaries_.rbegin(), dictionaries_.rend(),
                                      [&](const auto& entry) { return entry->Table->Name == name; });
-    if (cached == FDictionaries.rend())
+    if (cached == dictionaries_.rend())
         return false;
     target.Assign(**cached);
     return true;
 }
 
 void TMetaRegistrator::Add(const TRegister& source) {
-    FRegisters.push_back(std::make_unique<TRegister>());
-    FRegisters.back()->Assign(source);
+    registers_.push_back(std::make_unique<TRegister>());
+    registers_.back()->Assign(source);
 }
 
 void TMetaRegistrator::Add(const TDictionary& source) {
     if (!source.Table)
         return;
-    FDictionaries.push_back(std::make_unique<TDictionary>());
-    FDictionaries.back()->Assign(source);
+    dictionaries_.push_back(std::make_unique<TDictionary>());
+    dictionaries_.back()->Assign(source);
 }
 
 void TMetaRegistrator::Remove(const QString& name, TMetaClass metaClass) {
@@ -48,9 +48,9 @@ void TMetaRegistrator::Remove(const QString& name, TMetaClass metaClass) {
             list.erase(std::next(last).base());
     };
     if (metaClass == TMetaClass::Register)
-        removeLast(FRegisters, [&](const auto& entry) { return entry->Name == name; });
+        removeLast(registers_, [&](const auto& entry) { return entry->Name == name; });
     else
-        removeLast(FDictionaries, [&](const auto& entry) { return entry->Table->Name == name; });
+        removeLast(dictionaries_, [&](const auto& entry) { return entry->Table->Name == name; });
 }
 
 TMetaRegistrator& MetaRegistrator() {

@@ -30,8 +30,8 @@ public:
     void Remove(const QString& name, TMetaClass metaClass);
 
 private:
-    std::vector<std::unique_ptr<TRegister>> FRegisters;
-    std::vector<std::unique_ptr<TDictionary>> FDictionaries;
+    std::vector<std::unique_ptr<TRegister>> registers_;
+    std::vector<std::unique_ptr<TDictionary>> dictionaries_;
 };
 
 TMetaRegistrator& MetaRegistrator();

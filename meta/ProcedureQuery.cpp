@@ -3,16 +3,16 @@
 TProcedureQuery::TProcedureQuery(QObject* owner) : TADOStoredProc(owner) {}
 
 void TProcedureQuery::SetLocalName(const QString& name) {
-    if (name == FLocalName)
+    if (name == localName_)
         return;
-    FLocalName = name;
+    localName_ = name;
     if (name.isEmpty())
         return;
     Close();
-    FProcedure.Load(name);
+    procedure_.Load(name);
 }
 
 void TProcedureQuery::SetConnection(TADOConnection* connection) {
     TADOStoredProc::SetConnection(connection);
-    FProcedure.SetConnection(connection);
+    procedure_.SetConnection(connection);
 }

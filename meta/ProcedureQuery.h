@@ -10,14 +10,14 @@ class TProcedureQuery : public TADOStoredProc {
 public:
     explicit TProcedureQuery(QObject* owner = nullptr);
 
-    QString LocalName() const { return FLocalName; }
+    QString LocalName() const { return localName_; }
     // Loads the procedure of that name.
     void SetLocalName(const QString& name);
     // Also hands the connection to the procedure.
     void SetConnection(TADOConnection* connection);
-    TProcedure& Procedure() { return FProcedure; }
+    TProcedure& Procedure() { return procedure_; }
 
 private:
-    QString FLocalName;
-    TProcedure FProcedure;
+    QString localName_;
+    TProcedure procedure_;
 };

@@ -1,6 +1,6 @@
 #include "meta/Procedures.h"
 
-#include "meta/MetaWarning.h"
+#include "meta/meta_warning.h"
 
 TProcedure::TProcedure(TADOConnection* connection) {
     SetConnection(connection);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
-#include "meta/RightConstraints.h"
+#include "meta/right_constraints.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "meta/Register.h"
 
 #include "connect/Connect.h"
-#include "meta/MetaQuery.h"
 #include "meta/MetaRegistrator.h"
-#include "meta/MetaWarning.h"
-#include "meta/ResultFields.h"
+#include "meta/meta_query.h"
+#include "meta/meta_warning.h"
+#include "meta/result_fields.h"
 #include "platform/db/ado_query.h"
 #include "platform/widgets/cursor_guard.h"
 #include "sql/SQLGenerator.h"
@@ -20,13 +20,13 @@ std::unique_ptr<TADOQuery> MetaQuery() {
 // Keeps a data set's controls quiet for as long as it lives.
 class TControlsDisabled {
 public:
-    explicit TControlsDisabled(TDataSet& dataSet) : FDataSet(dataSet) {
-        FDataSet.DisableControls();
+    explicit TControlsDisabled(TDataSet& dataSet) : dataSet_(dataSet) {
+        dataSet_.DisableControls();
     }
-    ~TControlsDisabled() { FDataSet.EnableControls(); }
+    ~TControlsDisabled() { dataSet_.EnableControls(); }
 
 private:
-    TDataSet& FDataSet;
+    TDataSet& dataSet_;
 };
 
 // The display label of a register column that belongs to a joined table.
@@ -57,8 +57,8 @@ void CollectTree(TMetaTable& table, std::vector<TMetaTable*>& tables) {
 } // namespace
 
 TRegister::TRegister(const QString& name)
-    : FTableQuery(MetaQuery()), FColumnQuery(MetaQuery()), FResultQuery(MetaQuery()) {
-    FResultQuery->setObjectName(QStringLiteral("qryResultQuery"));
+    : tableQuery_(MetaQuery()), columnQuery_(MetaQuery()), resultQuery_(MetaQuery()) {
+    resultQuery_->setObjectName(QStringLiteral("qryResultQuery"));
     DatabaseId = ConnectInfo().CurrentDatabaseId;
     SetConnection(ConnectInfo().Connection, false);
     if (!name.isEmpty())
@@ -71,7 +71,7 @@ TRegister::~TRegister() = default;
 
 void TRegister::Load(const QString& name) {
     TCursorGuard cursor;
-    FResultQuery->Close();
+    resultQuery_->Close();
     if (MetaRegistrator().TryCopy(*this, name)) {
         FinishLoad();
         return;
@@ -90,18 +90,18 @@ bool TRegister::LoadDefinition(const QString& name) {
     Tables.clear();
     Root = nullptr;
     const int user = ConnectInfo().UserId;
-    OpenQueryText(*FTableQuery, MetaSQL().RegisterHeaderSQL(user, name.trimmed()));
-    if (FTableQuery->IsEmpty()) {
+    OpenQueryText(*tableQuery_, MetaSQL().RegisterHeaderSQL(user, name.trimmed()));
+    if (tableQuery_->IsEmpty()) {
         ShowMetaWarning(QStringLiteral("Журнал \"") + name + QStringLiteral("\" не найден"));
         return false;
     }
-    const TDataSetRow header(*FTableQuery);
+    const TDataSetRow header(*tableQuery_);
     if (!header.AsBoolean(QStringLiteral("IsAdmin")) &&
         header.AsInteger(QStringLiteral("Level")) <= rlNone) {
         ShowMetaWarning(QStringLiteral("У вас нет прав на просмотр:\r\n") + name);
         return false;
     }
-    ReadHeader(*FTableQuery);
+    ReadHeader(*tableQuery_);
     LoadTables(user);
     LinkTables();
     return true;
@@ -122,14 +122,14 @@ void TRegister::ReadHeader(const TDataSet& header) {
 }
 
 void TRegister::LoadTables(int user) {
-    OpenQueryText(*FTableQuery, MetaSQL().RegisterTablesSQL(RegisterId));
-    OpenQueryText(*FColumnQuery, MetaSQL().RegisterColumnsSQL(user, RegisterId));
+    OpenQueryText(*tableQuery_, MetaSQL().RegisterTablesSQL(RegisterId));
+    OpenQueryText(*columnQuery_, MetaSQL().RegisterColumnsSQL(user, RegisterId));
     int aliasNumber = 0;
-    const TDataSetRow row(*FTableQuery);
-    for (FTableQuery->First(); !FTableQuery->Eof(); FTableQuery->Next()) {
+    const TDataSetRow row(*tableQuery_);
+    for (tableQuery_->First(); !tableQuery_->Eof(); tableQuery_->Next()) {
         auto table = std::make_unique<TMetaRegisterTable>();
         table->LoadFromDataSet(row);
-        LoadTableColumns(*table, *FColumnQuery, QStringLiteral("TID"), table->RegTableId);
+        LoadTableColumns(*table, *columnQuery_, QStringLiteral("TID"), table->RegTableId);
         table->Alias = TableAlias(aliasNumber++);
         Tables.push_back(std::move(table));
     }
@@ -142,13 +142,13 @@ void TRegister::LoadSelectorTables(int& aliasNumber) {
     if (!hasSelectors)
         return;
     const auto columns = MetaQuery();
-    columns->SetConnection(FColumnQuery->Connection());
+    columns->SetConnection(columnQuery_->Connection());
     OpenQueryText(*columns, MetaSQL().SelectorColumnsSQL(RegisterId));
-    const TDataSetRow row(*FTableQuery);
+    const TDataSetRow row(*tableQuery_);
     for (const auto& table : Tables) {
         for (const auto& selector : table->Selectors) {
-            OpenQueryText(*FTableQuery, MetaSQL().SelectorTableListSQL(selector->Id));
-            for (FTableQuery->First(); !FTableQuery->Eof(); FTableQuery->Next()) {
+            OpenQueryText(*tableQuery_, MetaSQL().SelectorTableListSQL(selector->Id));
+            for (tableQuery_->First(); !tableQuery_->Eof(); tableQuery_->Next()) {
                 TMetaTable* target = selector->AddTable();
                 target->LoadFromDataSet(row);
                 target->Alias = TableAlias(aliasNumber++);
@@ -195,7 +195,7 @@ void TRegister::FinishLoad() {
 
 void TRegister::SetConnection(TADOConnection* connection, bool makeMain) {
     Connection = connection;
-    ConnectMetaQueries({*FTableQuery, *FColumnQuery, *FResultQuery, Constraints}, connection,
+    ConnectMetaQueries({*tableQuery_, *columnQuery_, *resultQuery_, Constraints}, connection,
                        makeMain, DatabaseId, OnGetConnection);
 }
 
@@ -263,9 +263,9 @@ bool TRegister::Prepare(bool isEmpty) {
     PrepareText.clear();
     if (!Root)
         return false;
-    FTableQuery->Close();
-    FTableQuery->SQL().Clear();
-    TADOConnection* connection = FTableQuery->Connection();
+    tableQuery_->Close();
+    tableQuery_->SQL().Clear();
+    TADOConnection* connection = tableQuery_->Connection();
     return Root->Prepare([connection](const QString& sql) { connection->Execute(sql); }, isEmpty,
                          &PrepareText);
 }
@@ -371,7 +371,7 @@ QString TRegister::GetGroupSQL(const QString& base) const {
 }
 
 TADOQuery& TRegister::OpenResult(const QString& filter, bool selectAll, bool grouped) {
-    TADOQuery& query = *FResultQuery;
+    TADOQuery& query = *resultQuery_;
     const TControlsDisabled quiet(query);
     if (filter == FilterText && !grouped && query.Active())
         return query;

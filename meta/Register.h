@@ -5,8 +5,8 @@
 #pragma once
 
 #include "meta/BaseClasses.h"
-#include "meta/MetaQuery.h"
-#include "meta/RightConstraints.h"
+#include "meta/meta_query.h"
+#include "meta/right_constraints.h"
 
 #include <QString>
 
@@ -74,7 +74,7 @@ public:
     // Opens the result query with the filter and dresses its fields from the
     // metadata (labels, formats, visibility, order).
     TADOQuery& OpenResult(const QString& filter, bool selectAll, bool grouped);
-    TADOQuery& ResultQuery() const { return *FResultQuery; }
+    TADOQuery& ResultQuery() const { return *resultQuery_; }
 
 private:
     bool LoadDefinition(const QString& name);
@@ -86,7 +86,7 @@ private:
     void DressFields(TADOQuery& query) const;
     QString PathSeparator() const;
 
-    std::unique_ptr<TADOQuery> FTableQuery;
-    std::unique_ptr<TADOQuery> FColumnQuery;
-    std::unique_ptr<TADOQuery> FResultQuery;
+    std::unique_ptr<TADOQuery> tableQuery_;
+    std::unique_ptr<TADOQuery> columnQuery_;
+    std::unique_ptr<TADOQuery> resultQuery_;
 };

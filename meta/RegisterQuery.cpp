@@ -1,8 +1,8 @@
 #include "meta/RegisterQuery.h"
 
-#include "meta/MetaQuery.h"
-#include "meta/PersistentFields.h"
 #include "meta/Register.h"
+#include "meta/meta_query.h"
+#include "meta/persistent_fields.h"
 #include "sql/SQLGenerator.h"
 
 QString RegisterFieldBaseName(const QString& fieldName) {
@@ -14,30 +14,30 @@ QString RegisterFieldBaseName(const QString& fieldName) {
 }
 
 TRegisterQuery::TRegisterQuery(QObject* owner)
-    : TADOQuery(owner), FRegister(std::make_unique<TRegister>()) {}
+    : TADOQuery(owner), register_(std::make_unique<TRegister>()) {}
 
 TRegisterQuery::~TRegisterQuery() = default;
 
 void TRegisterQuery::SetLocalName(const QString& name) {
-    if (name == FLocalName)
+    if (name == localName_)
         return;
-    FLocalName = name;
+    localName_ = name;
     if (name.isEmpty())
         return;
     Close();
-    FRegister->Load(name);
+    register_->Load(name);
     Rebuild();
 }
 
 // A failed rebuild leaves the component as it was: the select follows the
 // next successful one.
 void TRegisterQuery::SetSelectAll(bool selectAll) {
-    if (selectAll == FSelectAll)
+    if (selectAll == selectAll_)
         return;
-    FSelectAll = selectAll;
+    selectAll_ = selectAll;
     try {
         Close();
-        FRegister->Load(FLocalName);
+        register_->Load(localName_);
         Rebuild();
     } catch (const std::exception&) {
     }
@@ -45,12 +45,12 @@ void TRegisterQuery::SetSelectAll(bool selectAll) {
 
 void TRegisterQuery::SetQuickFilterTable(const QString& table) {
     if (table.isEmpty()) {
-        FQuickFilterTable.clear();
+        quickFilterTable_.clear();
         return;
     }
-    for (const auto& registerTable : FRegister->Tables) {
+    for (const auto& registerTable : register_->Tables) {
         if (registerTable->LocalName == table) {
-            FQuickFilterTable = table;
+            quickFilterTable_ = table;
             return;
         }
     }
@@ -59,19 +59,19 @@ void TRegisterQuery::SetQuickFilterTable(const QString& table) {
 void TRegisterQuery::SetConnection(TADOConnection* connection) {
     TADOQuery::SetConnection(connection);
     try {
-        FRegister->SetConnection(connection, false);
+        register_->SetConnection(connection, false);
     } catch (const std::exception&) {
     }
 }
 
 void TRegisterQuery::Rebuild() {
-    QString sql = FRegister->GetSelectSQL(FSelectAll);
+    QString sql = register_->GetSelectSQL(selectAll_);
     if (OnChangeSQL)
         OnChangeSQL(this, sql);
     SQL().SetText(sql);
     if (sql.isEmpty())
         return;
-    ReconcileFields(FRegister->OpenResult(QStringLiteral("1=0"), FSelectAll, false));
+    ReconcileFields(register_->OpenResult(QStringLiteral("1=0"), selectAll_, false));
 }
 
 // Fields whose column is gone or changed its class are freed; the others are
@@ -93,15 +93,15 @@ void TRegisterQuery::ReconcileFields(const TDataSet& result) {
 
 void TRegisterQuery::InternalOpen() {
     TADOQuery::InternalOpen();
-    if (!FRegister->Root)
-        FRegister->Load(FLocalName);
-    if (FRegister->Root)
+    if (!register_->Root)
+        register_->Load(localName_);
+    if (register_->Root)
         SetProviderProperties();
 }
 
 // Edits of the joined rows are written to the root table alone, found by
 // its key, and the row is re-read with the journal's own select.
 void TRegisterQuery::SetProviderProperties() {
-    const TMetaRegisterTable& root = *FRegister->Root;
-    SetEditThroughTable(*this, root, root.IdFieldName, FRegister->DatabaseId);
+    const TMetaRegisterTable& root = *register_->Root;
+    SetEditThroughTable(*this, root, root.IdFieldName, register_->DatabaseId);
 }

@@ -28,18 +28,18 @@ public:
     explicit TRegisterQuery(QObject* owner = nullptr);
     ~TRegisterQuery() override;
 
-    QString LocalName() const { return FLocalName; }
+    QString LocalName() const { return localName_; }
     void SetLocalName(const QString& name);
-    bool SelectAll() const { return FSelectAll; }
+    bool SelectAll() const { return selectAll_; }
     void SetSelectAll(bool selectAll);
-    TRegisterOptions RegisterOptions() const { return FRegisterOptions; }
-    void SetRegisterOptions(TRegisterOptions options) { FRegisterOptions = options; }
+    TRegisterOptions RegisterOptions() const { return registerOptions_; }
+    void SetRegisterOptions(TRegisterOptions options) { registerOptions_ = options; }
     // Empty, or the local name of one of the journal's tables.
-    QString QuickFilterTable() const { return FQuickFilterTable; }
+    QString QuickFilterTable() const { return quickFilterTable_; }
     void SetQuickFilterTable(const QString& table);
     // Also hands the connection to the journal.
     void SetConnection(TADOConnection* connection);
-    TRegister& Register() const { return *FRegister; }
+    TRegister& Register() const { return *register_; }
 
     // May rewrite the generated select before the component takes it.
     std::function<void(TRegisterQuery* sender, QString& sql)> OnChangeSQL;
@@ -52,11 +52,11 @@ private:
     void ReconcileFields(const TDataSet& result);
     void SetProviderProperties();
 
-    QString FLocalName;
-    bool FSelectAll = false;
-    TRegisterOptions FRegisterOptions = TRegisterOptions(roBuildGrid | roFilterTree);
-    QString FQuickFilterTable;
-    std::unique_ptr<TRegister> FRegister;
+    QString localName_;
+    bool selectAll_ = false;
+    TRegisterOptions registerOptions_ = TRegisterOptions(roBuildGrid | roFilterTree);
+    QString quickFilterTable_;
+    std::unique_ptr<TRegister> register_;
 };
 
 // "fld_r" + the field name with its first "@" as "A" and "." and "*" as "_".

@@ -1,9 +1,10 @@
 #include "shell/dm_main.h"
 
+#include "browsers/browser_utils.h"
 #include "budget/database_builder.h"
 #include "connect/Connectors.h"
-#include "meta/RightChecker.h"
-#include "platform/crypto/connection_cipher.h"
+#include "connect/program_settings.h"
+#include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
@@ -220,7 +221,7 @@ int TdmMain::IdentifyUser(int connectResult) {
     TRegistry registry;
     registry.OpenKey(ProfileKey, true);
     registry.WriteBinaryData(kLikeUserValue,
-                             TConnectionCipher().EncipherText(QString::number(candidate)));
+                             ProgramCipher().EncipherText(QString::number(candidate)));
     return candidate;
 }
 
@@ -245,7 +246,7 @@ int TdmMain::RememberedUserId() {
         return -1;
     bool isNumber = false;
     const int id =
-        TConnectionCipher().DecipherText(registry.ReadBinaryData(kLikeUserValue)).toInt(&isNumber);
+        ProgramCipher().DecipherText(registry.ReadBinaryData(kLikeUserValue)).toInt(&isNumber);
     return isNumber ? id : -1;
 }
 

@@ -1,8 +1,9 @@
 #include "shell/f_MainTemplate.h"
 
 #include "connect/Connectors.h"
+#include "platform/widgets/form_layout.h"
+#include "platform/widgets/window_utils.h"
 #include "shell/f_About.h"
-#include "shell/form_layout.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -100,20 +101,9 @@ void TFormMainTemplate::MergeMenus() {
 // window's.
 void TFormMainTemplate::LinkSubmenu(QMenu* submenu, const QString& popupName,
                                     const QList<QAction*>& ownItems) {
-    submenu->clear();
     const int index = pcMain->currentIndex();
     QWidget* page = index >= 0 && pcMain->isTabVisible(index) ? pcMain->widget(index) : nullptr;
-    const auto* popup = page ? page->findChild<QMenu*>(popupName) : nullptr;
-    if (popup)
-        submenu->addActions(popup->actions());
-    if (!submenu->isEmpty() && !ownItems.isEmpty())
-        submenu->addSeparator();
-    submenu->addActions(ownItems);
-    bool usable = false;
-    for (const QAction* item : submenu->actions())
-        usable = usable || (item->isVisible() && !item->isSeparator());
-    submenu->menuAction()->setVisible(!submenu->isEmpty());
-    submenu->menuAction()->setEnabled(usable);
+    ::LinkSubmenu(FindPopup(page, popupName), submenu, ownItems);
 }
 
 void TFormMainTemplate::actAboutExecute() {

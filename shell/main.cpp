@@ -7,13 +7,15 @@
 #include "budget/dm_Cash.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
-#include "meta/PrintSQL.h"
+#include "connect/program_settings.h"
+#include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
 #include "platform/widgets/message_boxes.h"
 #include "shell/dm_main.h"
 #include "shell/f_main.h"
 #include "shell/version.h"
+#include "sql/SQLGeneratorAccess.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -47,6 +49,13 @@ int CreateDatabaseFromCommandLine(int argc, char** argv) {
     return 0;
 }
 
+// The program's databases speak the Access dialect.
+std::optional<int> PrintSQLWhenAsked() {
+    TSQLGeneratorAccess generator;
+    TSQLGeneratorAccessMD metaGenerator;
+    return RunPrintSQLOption(QApplication::arguments(), generator, metaGenerator);
+}
+
 // The budget module registers database 0; it gets the session's connection.
 void AttachCurrentDatabase(TADOConnection* connection) {
     TConnectInfo& info = ConnectInfo();
@@ -63,11 +72,12 @@ int main(int argc, char** argv) {
         return CreateDatabaseFromCommandLine(argc, argv);
 
     QApplication application(argc, argv);
+    UseProgramSettings();
     SetProgramIcon(QStringLiteral("kavrel"));
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    if (const std::optional<int> exitCode = RunPrintSQLOption(QApplication::arguments()))
+    if (const std::optional<int> exitCode = PrintSQLWhenAsked())
         return *exitCode;
     SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
     DatabaseKind = dkAccess;

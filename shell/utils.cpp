@@ -1,78 +1,6 @@
 #include "shell/utils.h"
 
-#include <QAbstractItemModel>
 #include <QDir>
-#include <QHash>
-
-namespace {
-
-template <typename T>
-T ReadReg(TRootKey root, const QString& key, const QString& name, TRegDataType type, T defaultValue,
-          T (TRegistry::*read)(const QString&) const) {
-    TRegistry registry;
-    registry.SetRootKey(root);
-    if (!registry.OpenKeyReadOnly(key) || registry.GetDataType(name) != type) {
-        return defaultValue;
-    }
-    return (registry.*read)(name);
-}
-
-template <typename T>
-void WriteReg(TRootKey root, const QString& key, const QString& name, T value,
-              void (TRegistry::*write)(const QString&, T)) {
-    TRegistry registry;
-    registry.SetRootKey(root);
-    registry.OpenKey(key, true);
-    (registry.*write)(name, value);
-}
-
-// Russian letters in lower case and their Latin spelling; capitals are
-// spelled in capitals.
-const QHash<QChar, QString>& LatinSpellings() {
-    static const QHash<QChar, QString> spellings = [] {
-        const QString russian = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-        const QStringList latin = QStringLiteral("a b v g d e e zh z i i k l m n o p r s t u f h "
-                                                 "c ch sh sch - y - e yu ya")
-                                      .split(u' ');
-        QHash<QChar, QString> table;
-        for (qsizetype i = 0; i < russian.size(); ++i) {
-            table.insert(russian[i], latin[i] == u'-' ? QString() : latin[i]);
-        }
-        return table;
-    }();
-    return spellings;
-}
-
-bool KeptAsIs(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-           c == u'_';
-}
-
-} // namespace
-
-bool ReadRegBool(TRootKey root, const QString& key, const QString& name, bool defaultValue) {
-    return ReadReg(root, key, name, TRegDataType::rdBoolean, defaultValue, &TRegistry::ReadBool);
-}
-
-int ReadRegInt(TRootKey root, const QString& key, const QString& name, int defaultValue) {
-    return ReadReg(root, key, name, TRegDataType::rdInteger, defaultValue, &TRegistry::ReadInteger);
-}
-
-double ReadRegFloat(TRootKey root, const QString& key, const QString& name, double defaultValue) {
-    return ReadReg(root, key, name, TRegDataType::rdFloat, defaultValue, &TRegistry::ReadFloat);
-}
-
-void WriteRegBool(TRootKey root, const QString& key, const QString& name, bool value) {
-    WriteReg(root, key, name, value, &TRegistry::WriteBool);
-}
-
-void WriteRegInt(TRootKey root, const QString& key, const QString& name, int value) {
-    WriteReg(root, key, name, value, &TRegistry::WriteInteger);
-}
-
-void WriteRegFloat(TRootKey root, const QString& key, const QString& name, double value) {
-    WriteReg(root, key, name, value, &TRegistry::WriteFloat);
-}
 
 QString ConnectionStringValue(const QString& connectionString, const QString& name) {
     const QString wanted = name.trimmed();
@@ -83,19 +11,6 @@ QString ConnectionStringValue(const QString& connectionString, const QString& na
         }
     }
     return {};
-}
-
-QString Transliterate(const QString& text) {
-    QString result;
-    for (const QChar c : text) {
-        if (KeptAsIs(c)) {
-            result += c;
-        } else if (const auto it = LatinSpellings().find(c.toLower());
-                   it != LatinSpellings().end()) {
-            result += c.isUpper() ? it->toUpper() : *it;
-        }
-    }
-    return result;
 }
 
 QString OrderByText(int kind, const QString& field) {
@@ -112,18 +27,4 @@ QString OrderByText(int kind, const QString& field) {
 
 QString GetTempDir() {
     return QDir::tempPath() + QDir::separator();
-}
-
-int IndexOfId(const QAbstractItemModel* list, int id) {
-    if (!list) {
-        return -1;
-    }
-    for (int row = 0; row < list->rowCount(); ++row) {
-        bool isId = false;
-        const int rowId = list->index(row, 0).data(Qt::UserRole).toInt(&isId);
-        if (isId && rowId == id) {
-            return row;
-        }
-    }
-    return -1;
 }

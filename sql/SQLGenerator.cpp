@@ -1,6 +1,7 @@
 #include "sql/SQLGenerator.h"
 
 #include "connect/Connect.h"
+#include "meta/BaseClasses.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -48,7 +49,7 @@ QString FormatDateLiteral(int databaseId, const QDateTime& value) {
 // ----------------------------------------------------------------- TResultIDs
 
 TResultIDs::TResultIDs() {
-    FItems.reserve(100);
+    items_.reserve(100);
 }
 
 void TResultIDs::Changed(int id, TChangeKind kind) {
@@ -57,10 +58,10 @@ void TResultIDs::Changed(int id, TChangeKind kind) {
 }
 
 void TResultIDs::Add(int id) {
-    const auto place = std::lower_bound(FItems.begin(), FItems.end(), id);
-    if (place != FItems.end() && *place == id)
+    const auto place = std::lower_bound(items_.begin(), items_.end(), id);
+    if (place != items_.end() && *place == id)
         return;
-    FItems.insert(place, id);
+    items_.insert(place, id);
     Changed(id, ckAdded);
 }
 
@@ -68,27 +69,27 @@ void TResultIDs::Remove(int id) {
     const int index = IndexOf(id);
     if (index < 0)
         return;
-    FItems.erase(FItems.begin() + index);
+    items_.erase(items_.begin() + index);
     Changed(id, ckRemoved);
 }
 
 void TResultIDs::Clear() {
-    FItems.clear();
+    items_.clear();
     Changed(-1, ckCleared);
 }
 
 int TResultIDs::IndexOf(int id) const {
-    const auto place = std::lower_bound(FItems.begin(), FItems.end(), id);
-    if (place == FItems.end() || *place != id)
+    const auto place = std::lower_bound(items_.begin(), items_.end(), id);
+    if (place == items_.end() || *place != id)
         return -1;
-    return static_cast<int>(place - FItems.begin());
+    return static_cast<int>(place - items_.begin());
 }
 
 QString TResultIDs::AsText() const {
-    if (FItems.empty())
+    if (items_.empty())
         return {};
     QStringList ids;
-    for (int id : FItems)
+    for (int id : items_)
         ids << QString::number(id);
     return u'(' + ids.join(u',') + u')';
 }
@@ -109,7 +110,7 @@ void TResultIDs::LoadFromText(const QString& text) {
 }
 
 void TResultIDs::Assign(const TResultIDs& source) {
-    FItems = source.FItems;
+    items_ = source.items_;
 }
 
 // -------------------------------------------------------------- TSQLGenerator
@@ -404,6 +405,16 @@ QString TSQLGenerator::EqualsIdCondition(const QString& field, const TMetaObject
 QString TSQLGenerator::KeyRef(const TMetaTable& table, const QString& prefix) const {
     const QString key = table.IdFieldName.isEmpty() ? QStringLiteral("id") : table.IdFieldName;
     return prefix + u' ' + TableRef(table) + u'.' + key;
+}
+
+QString TSQLGenerator::ConstraintByColumnCondition(const QString& alias, int columnId,
+                                                   int sourceValue) const {
+    return QStringLiteral(" and (") + alias +
+           QStringLiteral(".[id] in (select column_id from dbo._ConstraintByColumn cc ") +
+           QStringLiteral(" join _objects o on o.id = cc.object_id ") +
+           QStringLiteral(" where object_id = ") + QString::number(columnId) +
+           QStringLiteral(" and Source_column_id = ") + QString::number(sourceValue) +
+           QStringLiteral("))");
 }
 
 // ------------------------------------------------------------ TSQLGeneratorMD

@@ -3,9 +3,12 @@
 // filter user data, TSQLGeneratorMD those that read the framework's own
 // tables. The classes here speak the server dialect; the Access dialect
 // derives from them. Generators keep no state but the configuration id.
+//
+// This header is the generators' interface and names the metadata classes
+// only: the metadata model calls the current database's generators through
+// it, and the bodies in this folder read the model (see the layer list in
+// docs/architecture.md).
 #pragma once
-
-#include "meta/BaseClasses.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,6 +16,14 @@
 
 #include <functional>
 #include <vector>
+
+class TMetaCalcColumn;
+class TMetaColumn;
+class TMetaLink;
+class TMetaObject;
+class TMetaRegisterTable;
+class TMetaSelector;
+class TMetaTable;
 
 // Single quotes around the text, inner quotes doubled.
 QString QuotedStr(const QString& text);
@@ -30,8 +41,8 @@ public:
     std::function<void(int id, TChangeKind kind)> OnChange;
 
     TResultIDs();
-    int Count() const { return static_cast<int>(FItems.size()); }
-    int Item(int index) const { return FItems[index]; }
+    int Count() const { return static_cast<int>(items_.size()); }
+    int Item(int index) const { return items_[index]; }
     void Add(int id);
     void Remove(int id);
     void Clear();
@@ -42,7 +53,7 @@ public:
     void Assign(const TResultIDs& source);
 
 private:
-    std::vector<int> FItems;
+    std::vector<int> items_;
     void Changed(int id, TChangeKind kind);
 };
 
@@ -82,6 +93,10 @@ public:
                                   bool orNull, bool prefixOnly) const;
     virtual QString EqualsIdCondition(const QString& field, const TMetaObject& object) const;
     virtual QString KeyRef(const TMetaTable& table, const QString& prefix) const;
+    // " and (" + the alias's id among the rows a constraining column allows
+    // for the value of its source column + ")".
+    virtual QString ConstraintByColumnCondition(const QString& alias, int columnId,
+                                                int sourceValue) const;
 
 protected:
     // The period rows with the dialect's own head and tail of each row.

@@ -1,5 +1,7 @@
 #include "sql/SQLGeneratorAccess.h"
 
+#include "meta/BaseClasses.h"
+
 // ------------------------------------------------------- TSQLGeneratorAccess
 
 // Always true, so that a filter condition can follow it directly.
@@ -153,6 +155,17 @@ QString TSQLGeneratorAccess::LiveRowCondition(const TMetaTable& table) const {
 }
 
 // Jet has no select without a table, hence "top 1 ... FROM _Objects".
+// Jet knows no schema prefix and no bare JOIN.
+QString TSQLGeneratorAccess::ConstraintByColumnCondition(const QString& alias, int columnId,
+                                                         int sourceValue) const {
+    return QStringLiteral(" and (") + alias +
+           QStringLiteral(".[id] in (select cc.column_id from _ConstraintByColumn AS cc ") +
+           QStringLiteral("inner join _objects AS o on o.id = cc.object_id ") +
+           QStringLiteral("where cc.object_id = ") + QString::number(columnId) +
+           QStringLiteral(" and cc.Source_column_id = ") + QString::number(sourceValue) +
+           QStringLiteral("))");
+}
+
 QString TSQLGeneratorAccess::PeriodListSQL(const QStringList& starts,
                                            const QStringList& ends) const {
     return PeriodRowsSQL(starts, ends, QStringLiteral(" select top 1 '"),

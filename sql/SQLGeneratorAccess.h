@@ -21,6 +21,8 @@ public:
     QString LinkJoinSQL(const TMetaLink& link) const override;
     QString LiveRowCondition(const TMetaTable& table) const override;
     QString PeriodListSQL(const QStringList& starts, const QStringList& ends) const override;
+    QString ConstraintByColumnCondition(const QString& alias, int columnId,
+                                        int sourceValue) const override;
 
 private:
     QString NestedJoins(const QString& from, TMetaTable& table, const TMetaTable& root) const;

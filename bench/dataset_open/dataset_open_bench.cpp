@@ -177,12 +177,12 @@ int main(int argc, char** argv) {
     const double memory = bytesPerRow(connection);
     benchmark::RegisterBenchmark("journal_engine_walk", walkEngine, std::ref(connection))
         ->Iterations(1)
-        ->Repetitions(3)
+        ->Repetitions(TimedRuns)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("journal_dataset_open_walk", openAndWalkDataSet,
                                  std::ref(connection))
         ->Iterations(1)
-        ->Repetitions(3)
+        ->Repetitions(TimedRuns)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

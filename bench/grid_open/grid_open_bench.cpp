@@ -26,14 +26,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The journal select of the data-set benchmark, with the source account's
 // name joined in as the money journal shows it.
@@ -58,8 +55,10 @@ const char* const JournalSql =
 
 std::map<std::string, std::vector<double>> timings;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Process CPU time since `start`: painting and opening are work of this
+// process, and the wall clock would time the machine's other work as well.
+double Seconds(double start) {
+    return cpuSeconds() - start;
 }
 
 // The toolkit's floor: a table model that does nothing but hand out the
@@ -95,13 +94,13 @@ void OpenDataSet(TADOConnection& connection, TADOQuery& query) {
 template <typename Make>
 void PaintAndScroll(benchmark::State& state, const std::string& name, Make make) {
     for (auto _ : state) {
-        auto start = Clock::now();
+        auto start = cpuSeconds();
         auto [widget, view] = make();
         widget->resize(1280, 800);
         widget->show();
         Paint(*widget);
         timings[name + " first paint"].push_back(Seconds(start));
-        start = Clock::now();
+        start = cpuSeconds();
         view->scrollToBottom();
         Paint(*widget);
         timings[name + " scroll to last"].push_back(Seconds(start));
@@ -119,12 +118,12 @@ void GridSummaryAndGrouping(benchmark::State& state, TDataSource& source) {
         grid.show();
         Paint(grid);
         const int summa = grid.ColumnByField("Summa");
-        auto start = Clock::now();
+        auto start = cpuSeconds();
         grid.RecomputeSummaries();
         benchmark::DoNotOptimize(grid.FooterCell(summa).Text);
         Paint(grid);
         timings["footer sum"].push_back(Seconds(start));
-        start = Clock::now();
+        start = cpuSeconds();
         grid.GroupByColumn(grid.ColumnByField("Currency_ID*Name"));
         grid.GroupByColumn(grid.ColumnByField("AccountFrom*Name"));
         Paint(grid);
@@ -147,9 +146,9 @@ int main(int argc, char** argv) {
     connection.Open();
     // The set opened last is the one the grid shows.
     std::unique_ptr<TADOQuery> opened;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < TimedRuns; ++i) {
         opened = std::make_unique<TADOQuery>();
-        const auto start = Clock::now();
+        const auto start = cpuSeconds();
         OpenDataSet(connection, *opened);
         timings["open data set"].push_back(Seconds(start));
     }
@@ -168,7 +167,7 @@ int main(int argc, char** argv) {
                                      });
                                  })
         ->Iterations(1)
-        ->Repetitions(3)
+        ->Repetitions(TimedRuns)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("journal_grid",
                                  [&](benchmark::State& state) {
@@ -181,12 +180,12 @@ int main(int argc, char** argv) {
                                      });
                                  })
         ->Iterations(1)
-        ->Repetitions(3)
+        ->Repetitions(TimedRuns)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("grid_footer_and_grouping", GridSummaryAndGrouping,
                                  std::ref(source))
         ->Iterations(1)
-        ->Repetitions(3)
+        ->Repetitions(TimedRuns)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

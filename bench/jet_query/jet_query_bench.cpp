@@ -217,7 +217,7 @@ void registerComparison(Fixture& fixture, const std::string& name, const QString
             }
         })
         ->Iterations(1)
-        ->Repetitions(7)
+        ->Repetitions(TimedRuns)
         ->ReportAggregatesOnly(true)
         ->Unit(benchmark::kMillisecond);
 }

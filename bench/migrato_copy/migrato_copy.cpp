@@ -1,11 +1,13 @@
 // The copier's upgrade run over a budget of a million money movements (the
 // query benchmark's generated budget), against the floor measured in the same
 // run: the same tables and columns copied by SQLite itself (ATTACH + INSERT
-// INTO ... SELECT in one transaction). The last line gives the ratio of the two, taken on the
-// process's CPU time: the machine is shared, so wall-clock times swing with
-// the load of others while the CPU time each copy needs does not.
+// INTO ... SELECT in one transaction). The last line gives the ratio of the
+// medians of the two, taken on the process's CPU time: the machine is shared,
+// so wall-clock times swing with the load of others while the CPU time each
+// copy needs does not.
 #include "bench/support/budget_generator.h"
-#include "copier/dm_copy.h"
+#include "bench/support/timing.h"
+#include "copier/dm_Copy.h"
 #include "migrato_copy_data.h"
 #include "platform/jet/runtime.h"
 
@@ -18,10 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <limits>
 
 namespace {
 
@@ -39,26 +38,24 @@ struct BenchFiles {
     QString target = dir.filePath(QStringLiteral("DataNew.mdb"));
     QString oldData = dir.filePath(QStringLiteral("DataOld0.mdb"));
     std::vector<CopiedTable> copied;
-    double bestCopierSeconds = std::numeric_limits<double>::max();
-    double bestFloorSeconds = std::numeric_limits<double>::max();
-    double bestCopierCpuSeconds = std::numeric_limits<double>::max();
-    double bestFloorCpuSeconds = std::numeric_limits<double>::max();
+    std::vector<double> copierSeconds, floorSeconds;
+    std::vector<double> copierCpuSeconds, floorCpuSeconds;
 };
 
 BenchFiles* files = nullptr;
 
-// Wall-clock and process CPU time of one copy; keeps the best of each.
+// Wall-clock and process CPU time of one copy.
 class Stopwatch {
 public:
-    Stopwatch() : cpuStart_(std::clock()) { wall_.start(); }
-    void Keep(double& bestWall, double& bestCpu) const {
-        bestWall = std::min(bestWall, wall_.nsecsElapsed() / 1e9);
-        bestCpu = std::min(bestCpu, double(std::clock() - cpuStart_) / CLOCKS_PER_SEC);
+    Stopwatch() : cpuStart_(cpuSeconds()) { wall_.start(); }
+    void Keep(std::vector<double>& wall, std::vector<double>& cpu) const {
+        wall.push_back(wall_.nsecsElapsed() / 1e9);
+        cpu.push_back(cpuSeconds() - cpuStart_);
     }
 
 private:
     QElapsedTimer wall_;
-    std::clock_t cpuStart_;
+    double cpuStart_;
 };
 
 void RemoveDatabase(const QString& path) {
@@ -130,7 +127,7 @@ void BM_Floor(benchmark::State& state) {
         state.ResumeTiming();
         const Stopwatch stopwatch;
         CopyWithSqlite();
-        stopwatch.Keep(files->bestFloorSeconds, files->bestFloorCpuSeconds);
+        stopwatch.Keep(files->floorSeconds, files->floorCpuSeconds);
     }
     state.SetItemsProcessed(state.iterations() * movements);
 }
@@ -149,7 +146,7 @@ void BM_Migrato(benchmark::State& state) {
         state.ResumeTiming();
         const Stopwatch stopwatch;
         benchmark::DoNotOptimize(dmCopy.Run());
-        stopwatch.Keep(files->bestCopierSeconds, files->bestCopierCpuSeconds);
+        stopwatch.Keep(files->copierSeconds, files->copierCpuSeconds);
         state.PauseTiming();
         RemoveDatabase(files->source);
         QFile::rename(files->oldData, files->source);
@@ -158,8 +155,8 @@ void BM_Migrato(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * movements);
 }
 
-BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_Migrato)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(TimedRuns)->UseRealTime();
+BENCHMARK(BM_Migrato)->Unit(benchmark::kMillisecond)->Iterations(TimedRuns)->UseRealTime();
 
 } // namespace
 
@@ -173,11 +170,11 @@ int main(int argc, char** argv) {
     files->copied = CopiedTables();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("wall clock (best of each): migrato %.2f s, floor %.2f s\n",
-                files->bestCopierSeconds, files->bestFloorSeconds);
-    std::printf("CPU time (best of each): migrato %.2f s, floor %.2f s\n",
-                files->bestCopierCpuSeconds, files->bestFloorCpuSeconds);
-    std::printf("migrato/floor ratio: %.2f\n",
-                files->bestCopierCpuSeconds / files->bestFloorCpuSeconds);
+    std::printf("wall clock (median of each): migrato %.2f s, floor %.2f s\n",
+                median(files->copierSeconds), median(files->floorSeconds));
+    const double copierCpu = median(files->copierCpuSeconds);
+    const double floorCpu = median(files->floorCpuSeconds);
+    std::printf("CPU time (median of each): migrato %.2f s, floor %.2f s\n", copierCpu, floorCpu);
+    std::printf("migrato/floor ratio: %.2f\n", floorCpu > 0 ? copierCpu / floorCpu : 0);
     return 0;
 }

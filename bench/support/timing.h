@@ -8,3 +8,8 @@
 double cpuSeconds();
 
 double median(std::vector<double> values);
+
+// Runs of every timed operation: with a handful, one run slowed by the
+// machine's other work decides the median and the ratio swings from run to
+// run.
+constexpr int TimedRuns = 15;

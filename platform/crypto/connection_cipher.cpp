@@ -15,7 +15,7 @@ TConnectionCipher::TConnectionCipher(const QByteArray& keyConstant) {
     if (keyConstant.size() != KeyConstantSize) {
         throw std::invalid_argument("Ключ шифра соединения должен состоять из 8 байт");
     }
-    m_key = DeriveKey(keyConstant);
+    key_ = DeriveKey(keyConstant);
 }
 
 QByteArray TConnectionCipher::DefaultKeyConstant() {
@@ -24,9 +24,9 @@ QByteArray TConnectionCipher::DefaultKeyConstant() {
     return QByteArray::fromHex("5a3c9107e468b21f");
 }
 
-QByteArray TConnectionCipher::ConfiguredKeyConstant() {
+QByteArray TConnectionCipher::ConfiguredKeyConstant(const QString& programKey) {
     TRegistry registry;
-    if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Ovro")) &&
+    if (registry.OpenKeyReadOnly(programKey) &&
         registry.GetDataType(QStringLiteral("ConnectKeyConstant")) == TRegDataType::rdBinary) {
         const QByteArray constant = registry.ReadBinaryData(QStringLiteral("ConnectKeyConstant"));
         if (constant.size() == KeyConstantSize) {
@@ -50,11 +50,11 @@ QByteArray TConnectionCipher::Encipher(const QByteArray& plain) const {
     if (tail != 0) {
         padded.append(BlockSize - tail, '\0');
     }
-    return DesEcbEncrypt(m_key, padded);
+    return DesEcbEncrypt(key_, padded);
 }
 
 QByteArray TConnectionCipher::Decipher(const QByteArray& cipher) const {
-    QByteArray plain = DesEcbDecrypt(m_key, cipher);
+    QByteArray plain = DesEcbDecrypt(key_, cipher);
     qsizetype length = plain.size();
     while (length > 0 && plain[length - 1] == '\0') {
         --length;

@@ -17,13 +17,13 @@ public:
     static constexpr int KeyConstantSize = 8;
 
     // Throws std::invalid_argument when the constant is not 8 bytes long.
-    explicit TConnectionCipher(const QByteArray& keyConstant = ConfiguredKeyConstant());
+    explicit TConnectionCipher(const QByteArray& keyConstant);
 
     static QByteArray DefaultKeyConstant();
     // The constant of the current user's settings (binary value
-    // "ConnectKeyConstant" under \Software\Ovro); the default when it is
-    // missing or not 8 bytes long.
-    static QByteArray ConfiguredKeyConstant();
+    // "ConnectKeyConstant" under the program's key, e.g. "\Software\Name");
+    // the default when it is missing or not 8 bytes long.
+    static QByteArray ConfiguredKeyConstant(const QString& programKey);
     static QByteArray DeriveKey(const QByteArray& keyConstant);
 
     // The output is as long as the input rounded up to a multiple of 8.
@@ -36,5 +36,5 @@ public:
     QString DecipherText(const QByteArray& cipher) const;
 
 private:
-    QByteArray m_key;
+    QByteArray key_;
 };

@@ -33,7 +33,7 @@ qsizetype RunLength(QStringView format, qsizetype index) {
 class TDateTimeWriter {
 public:
     TDateTimeWriter(QDate date, QTime time, const TFormatSettings& settings)
-        : m_date(date), m_time(time), m_settings(settings) {}
+        : date_(date), time_(time), settings_(settings) {}
 
     QString Write(QStringView format) const {
         QString text;
@@ -65,9 +65,9 @@ public:
 private:
     QString Separator(QChar c) const {
         if (c == u'/') {
-            return m_settings.DateSeparator;
+            return settings_.DateSeparator;
         }
-        return c == u':' ? m_settings.TimeSeparator : c;
+        return c == u':' ? settings_.TimeSeparator : c;
     }
 
     QString Specifier(QChar letter, int count, QStringView run) const {
@@ -79,17 +79,17 @@ private:
         case u'M':
             return Month(count);
         case u'Y':
-            return count <= 2 ? Number(m_date.year() % 100, 2) : Number(m_date.year(), 4);
+            return count <= 2 ? Number(date_.year() % 100, 2) : Number(date_.year(), 4);
         case u'H':
-            return Number(m_time.hour(), count >= 2 ? 2 : 1);
+            return Number(time_.hour(), count >= 2 ? 2 : 1);
         case u'N':
-            return Number(m_time.minute(), count >= 2 ? 2 : 1);
+            return Number(time_.minute(), count >= 2 ? 2 : 1);
         case u'S':
-            return Number(m_time.second(), count >= 2 ? 2 : 1);
+            return Number(time_.second(), count >= 2 ? 2 : 1);
         case u'Z':
-            return Number(m_time.msec(), count >= 3 ? 3 : 1);
+            return Number(time_.msec(), count >= 3 ? 3 : 1);
         case u'T':
-            return Write(count == 1 ? m_settings.ShortTimeFormat : m_settings.LongTimeFormat);
+            return Write(count == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat);
         default:
             return run.toString();
         }
@@ -99,13 +99,13 @@ private:
         switch (count) {
         case 1:
         case 2:
-            return Number(m_date.day(), count);
+            return Number(date_.day(), count);
         case 3:
-            return m_settings.ShortDayNames[m_date.dayOfWeek() - 1];
+            return settings_.ShortDayNames[date_.dayOfWeek() - 1];
         case 4:
-            return m_settings.LongDayNames[m_date.dayOfWeek() - 1];
+            return settings_.LongDayNames[date_.dayOfWeek() - 1];
         default:
-            return Write(m_settings.ShortDateFormat);
+            return Write(settings_.ShortDateFormat);
         }
     }
 
@@ -113,22 +113,22 @@ private:
         switch (count) {
         case 1:
         case 2:
-            return Number(m_date.month(), count);
+            return Number(date_.month(), count);
         case 3:
-            return m_settings.ShortMonthNames[m_date.month() - 1];
+            return settings_.ShortMonthNames[date_.month() - 1];
         default:
-            return m_settings.LongMonthNames[m_date.month() - 1];
+            return settings_.LongMonthNames[date_.month() - 1];
         }
     }
 
     QString DateAndTime() const {
-        const QString date = Write(m_settings.ShortDateFormat);
-        return m_time == QTime(0, 0) ? date : date + u' ' + Write(m_settings.LongTimeFormat);
+        const QString date = Write(settings_.ShortDateFormat);
+        return time_ == QTime(0, 0) ? date : date + u' ' + Write(settings_.LongTimeFormat);
     }
 
-    QDate m_date;
-    QTime m_time;
-    const TFormatSettings& m_settings;
+    QDate date_;
+    QTime time_;
+    const TFormatSettings& settings_;
 };
 
 // Digits only, no sign, no more than four.

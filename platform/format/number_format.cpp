@@ -299,13 +299,13 @@ class TSectionWriter {
 public:
     TSectionWriter(const TLayout& layout, const TNumberText& number,
                    const TFormatSettings& settings)
-        : m_layout(layout), m_number(number), m_settings(settings) {}
+        : layout_(layout), number_(number), settings_(settings) {}
 
     QString Write(const QList<TToken>& tokens) {
         for (const TToken& token : tokens) {
             WriteToken(token);
         }
-        return m_text;
+        return text_;
     }
 
 private:
@@ -313,7 +313,7 @@ private:
         switch (token.Kind) {
         case TTokenKind::Digit:
         case TTokenKind::OptionalDigit:
-            m_afterPoint ? WriteFractionPlaceholder() : WriteIntegerPlaceholder();
+            afterPoint_ ? WriteFractionPlaceholder() : WriteIntegerPlaceholder();
             break;
         case TTokenKind::Point:
             WritePoint();
@@ -322,7 +322,7 @@ private:
             WriteExponent(token);
             break;
         case TTokenKind::Literal:
-            m_text += token.Text;
+            text_ += token.Text;
             break;
         case TTokenKind::Grouping:
             break;
@@ -332,63 +332,63 @@ private:
     // The first integer placeholder also takes every digit the pattern has
     // no place for, so no integer digit is ever lost.
     void WriteIntegerPlaceholder() {
-        const int position = m_layout.IntegerPlaceholders - 1 - m_integerPlaceholdersWritten;
-        const int highest = m_integerPlaceholdersWritten == 0
-                                ? std::max(int(m_number.Integer.size()) - 1, position)
+        const int position = layout_.IntegerPlaceholders - 1 - integerPlaceholdersWritten_;
+        const int highest = integerPlaceholdersWritten_ == 0
+                                ? std::max(int(number_.Integer.size()) - 1, position)
                                 : position;
         WriteIntegerDigits(highest, position);
-        ++m_integerPlaceholdersWritten;
+        ++integerPlaceholdersWritten_;
     }
 
     // Digits at the given positions, counted from the units (position 0).
     void WriteIntegerDigits(int highest, int lowest) {
-        const int length = int(m_number.Integer.size());
+        const int length = int(number_.Integer.size());
         for (int position = highest; position >= lowest; --position) {
             if (position >= length) {
                 continue;
             }
-            m_text += m_number.Integer[length - 1 - position];
-            if (m_layout.Grouping && position > 0 && position % 3 == 0) {
-                m_text += m_settings.ThousandSeparator;
+            text_ += number_.Integer[length - 1 - position];
+            if (layout_.Grouping && position > 0 && position % 3 == 0) {
+                text_ += settings_.ThousandSeparator;
             }
         }
     }
 
     void WriteFractionPlaceholder() {
-        if (m_fractionPlaceholdersWritten < m_number.Fraction.size()) {
-            m_text += m_number.Fraction[m_fractionPlaceholdersWritten];
+        if (fractionPlaceholdersWritten_ < number_.Fraction.size()) {
+            text_ += number_.Fraction[fractionPlaceholdersWritten_];
         }
-        ++m_fractionPlaceholdersWritten;
+        ++fractionPlaceholdersWritten_;
     }
 
     void WritePoint() {
-        if (m_layout.IntegerPlaceholders == 0) {
-            WriteIntegerDigits(int(m_number.Integer.size()) - 1, 0);
+        if (layout_.IntegerPlaceholders == 0) {
+            WriteIntegerDigits(int(number_.Integer.size()) - 1, 0);
         }
-        if (!m_number.Fraction.isEmpty()) {
-            m_text += m_settings.DecimalSeparator;
+        if (!number_.Fraction.isEmpty()) {
+            text_ += settings_.DecimalSeparator;
         }
-        m_afterPoint = true;
+        afterPoint_ = true;
     }
 
     void WriteExponent(const TToken& token) {
-        m_text += token.Text[0];
-        if (m_number.Exponent < 0) {
-            m_text += u'-';
+        text_ += token.Text[0];
+        if (number_.Exponent < 0) {
+            text_ += u'-';
         } else if (token.Text[1] == u'+') {
-            m_text += u'+';
+            text_ += u'+';
         }
-        m_text +=
-            QString::number(std::abs(m_number.Exponent)).rightJustified(token.ExponentDigits, u'0');
+        text_ +=
+            QString::number(std::abs(number_.Exponent)).rightJustified(token.ExponentDigits, u'0');
     }
 
-    const TLayout& m_layout;
-    const TNumberText& m_number;
-    const TFormatSettings& m_settings;
-    QString m_text;
-    bool m_afterPoint = false;
-    int m_integerPlaceholdersWritten = 0;
-    int m_fractionPlaceholdersWritten = 0;
+    const TLayout& layout_;
+    const TNumberText& number_;
+    const TFormatSettings& settings_;
+    QString text_;
+    bool afterPoint_ = false;
+    int integerPlaceholdersWritten_ = 0;
+    int fractionPlaceholdersWritten_ = 0;
 };
 
 QString WriteSection(const TSectionFormat& format, const TDecimal& decimal,

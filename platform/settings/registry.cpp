@@ -25,7 +25,7 @@ TRegistry::~TRegistry() {
 
 void TRegistry::SetRootKey(TRootKey rootKey) {
     CloseKey();
-    m_rootKey = rootKey;
+    rootKey_ = rootKey;
 }
 
 bool TRegistry::OpenKey(const QString& key, bool canCreate) {
@@ -54,12 +54,12 @@ bool TRegistry::OpenKeyReadOnly(const QString& key) {
 
 void TRegistry::CloseKey() {
     Store().Save();
-    m_path.clear();
-    m_readOnly = false;
+    path_.clear();
+    readOnly_ = false;
 }
 
 QString TRegistry::CurrentPath() const {
-    return m_path.join(u'\\');
+    return path_.join(u'\\');
 }
 
 bool TRegistry::KeyExists(const QString& key) {
@@ -70,7 +70,7 @@ bool TRegistry::KeyExists(const QString& key) {
 bool TRegistry::DeleteKey(const QString& key) {
     Store().Refresh();
     QStringList path = AbsolutePath(key);
-    if (m_readOnly || path.isEmpty()) {
+    if (readOnly_ || path.isEmpty()) {
         return false;
     }
     const QString name = path.takeLast();
@@ -113,8 +113,8 @@ QStringList TRegistry::GetValueNames() const {
 }
 
 bool TRegistry::DeleteValue(const QString& name) {
-    TSettingsKey* key = Root().FindPath(m_path);
-    if (m_readOnly || !key || !key->RemoveValue(name)) {
+    TSettingsKey* key = Root().FindPath(path_);
+    if (readOnly_ || !key || !key->RemoveValue(name)) {
         return false;
     }
     Store().MarkChanged();
@@ -163,25 +163,25 @@ void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
 
 QStringList TRegistry::AbsolutePath(const QString& key) const {
     const QStringList parts = SplitKeyPath(key);
-    return key.startsWith(u'\\') ? parts : m_path + parts;
+    return key.startsWith(u'\\') ? parts : path_ + parts;
 }
 
 void TRegistry::ChangeKey(const QStringList& path, bool readOnly) {
     CloseKey();
-    m_path = path;
-    m_readOnly = readOnly;
+    path_ = path;
+    readOnly_ = readOnly;
 }
 
 const TSettingsKey* TRegistry::CurrentKey() const {
-    return Root().FindPath(m_path);
+    return Root().FindPath(path_);
 }
 
 TSettingsKey& TRegistry::WritableCurrentKey() {
-    if (m_readOnly) {
+    if (readOnly_) {
         throw ERegistryException(
             QStringLiteral("Ключ \"%1\" открыт только для чтения").arg(CurrentPath()));
     }
-    TSettingsKey* key = Root().FindPath(m_path);
+    TSettingsKey* key = Root().FindPath(path_);
     if (!key) {
         throw ERegistryException(QStringLiteral("Ключ \"%1\" не существует").arg(CurrentPath()));
     }

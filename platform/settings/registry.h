@@ -38,7 +38,7 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
-    TRootKey RootKey() const { return m_rootKey; }
+    TRootKey RootKey() const { return rootKey_; }
     void SetRootKey(TRootKey rootKey);
 
     // False when the key does not exist and may not be created; the open key
@@ -81,7 +81,7 @@ private:
     template <typename T> T Read(const QString& name) const;
     void Write(const QString& name, const TRegValueData& data);
 
-    TRootKey m_rootKey = HKEY_CURRENT_USER;
-    QStringList m_path;
-    bool m_readOnly = false;
+    TRootKey rootKey_ = HKEY_CURRENT_USER;
+    QStringList path_;
+    bool readOnly_ = false;
 };

@@ -42,7 +42,7 @@ QStringList SplitKeyPath(const QString& path) {
     return path.split(u'\\', Qt::SkipEmptyParts);
 }
 
-TSettingsKey::TSettingsKey(const QString& name) : m_name(name), m_folded(name.toCaseFolded()) {}
+TSettingsKey::TSettingsKey(const QString& name) : name_(name), folded_(name.toCaseFolded()) {}
 
 const TSettingsKey* TSettingsKey::FindPath(const QStringList& path) const {
     const TSettingsKey* key = this;
@@ -68,48 +68,48 @@ TSettingsKey& TSettingsKey::CreatePath(const QStringList& path) {
 }
 
 bool TSettingsKey::RemoveKey(const QString& name) {
-    const auto it = Find(m_keys, name);
-    if (it == m_keys.end()) {
+    const auto it = Find(keys_, name);
+    if (it == keys_.end()) {
         return false;
     }
-    m_keys.erase(it);
+    keys_.erase(it);
     return true;
 }
 
 const TRegValueData* TSettingsKey::FindValue(const QString& name) const {
-    const auto it = Find(m_values, name);
-    return it == m_values.end() ? nullptr : &it->Data;
+    const auto it = Find(values_, name);
+    return it == values_.end() ? nullptr : &it->Data;
 }
 
 void TSettingsKey::SetValue(const QString& name, const TRegValueData& data) {
     const QString folded = name.toCaseFolded();
-    const auto it = LowerBound(m_values, folded);
-    if (it != m_values.end() && it->Folded == folded) {
+    const auto it = LowerBound(values_, folded);
+    if (it != values_.end() && it->Folded == folded) {
         it->Data = data;
     } else {
-        m_values.insert(it, TNamedValue{name, folded, data});
+        values_.insert(it, TNamedValue{name, folded, data});
     }
 }
 
 bool TSettingsKey::RemoveValue(const QString& name) {
-    const auto it = Find(m_values, name);
-    if (it == m_values.end()) {
+    const auto it = Find(values_, name);
+    if (it == values_.end()) {
         return false;
     }
-    m_values.erase(it);
+    values_.erase(it);
     return true;
 }
 
 const TSettingsKey* TSettingsKey::FindKey(const QString& name) const {
-    const auto it = Find(m_keys, name);
-    return it == m_keys.end() ? nullptr : &*it;
+    const auto it = Find(keys_, name);
+    return it == keys_.end() ? nullptr : &*it;
 }
 
 TSettingsKey& TSettingsKey::AddKey(const QString& name) {
     const QString folded = name.toCaseFolded();
-    const auto it = LowerBound(m_keys, folded);
-    if (it != m_keys.end() && it->Folded() == folded) {
+    const auto it = LowerBound(keys_, folded);
+    if (it != keys_.end() && it->Folded() == folded) {
         return *it;
     }
-    return *m_keys.insert(it, TSettingsKey(name));
+    return *keys_.insert(it, TSettingsKey(name));
 }

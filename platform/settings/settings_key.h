@@ -33,27 +33,27 @@ public:
 
     explicit TSettingsKey(const QString& name = {});
 
-    const QString& Name() const { return m_name; }
-    const QString& Folded() const { return m_folded; }
+    const QString& Name() const { return name_; }
+    const QString& Folded() const { return folded_; }
 
     const TSettingsKey* FindPath(const QStringList& path) const;
     TSettingsKey* FindPath(const QStringList& path);
     // The key at the path, creating whatever is missing on the way.
     TSettingsKey& CreatePath(const QStringList& path);
     bool RemoveKey(const QString& name);
-    const std::vector<TSettingsKey>& Keys() const { return m_keys; }
+    const std::vector<TSettingsKey>& Keys() const { return keys_; }
 
     const TRegValueData* FindValue(const QString& name) const;
     void SetValue(const QString& name, const TRegValueData& data);
     bool RemoveValue(const QString& name);
-    const std::vector<TNamedValue>& Values() const { return m_values; }
+    const std::vector<TNamedValue>& Values() const { return values_; }
 
 private:
     const TSettingsKey* FindKey(const QString& name) const;
     TSettingsKey& AddKey(const QString& name);
 
-    QString m_name;
-    QString m_folded;
-    std::vector<TSettingsKey> m_keys;
-    std::vector<TNamedValue> m_values;
+    QString name_;
+    QString folded_;
+    std::vector<TSettingsKey> keys_;
+    std::vector<TNamedValue> values_;
 };

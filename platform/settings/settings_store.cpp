@@ -2,6 +2,7 @@
 
 #include "platform/settings/settings_json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,54 +14,54 @@ TSettingsStore& TSettingsStore::Instance() {
     return store;
 }
 
-QString TSettingsStore::DefaultFileName() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Ovro/settings.json");
+QString TSettingsStore::FileNameIn(const QString& folderName) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           folderName + QStringLiteral("/settings.json");
 }
 
-TSettingsStore::TSettingsStore() : m_fileName(DefaultFileName()) {}
+TSettingsStore::TSettingsStore() : fileName_(FileNameIn(QCoreApplication::applicationName())) {}
 
 void TSettingsStore::SetFileName(const QString& fileName) {
-    m_fileName = fileName;
-    m_root = TSettingsKey();
-    m_loaded = false;
-    m_changed = false;
+    fileName_ = fileName;
+    root_ = TSettingsKey();
+    loaded_ = false;
+    changed_ = false;
 }
 
 TSettingsKey& TSettingsStore::Root() {
-    if (!m_loaded) {
+    if (!loaded_) {
         Load();
     }
-    return m_root;
+    return root_;
 }
 
 void TSettingsStore::Refresh() {
-    if (!m_loaded || (!m_changed && CurrentStamp() != m_stamp)) {
+    if (!loaded_ || (!changed_ && CurrentStamp() != stamp_)) {
         Load();
     }
 }
 
 bool TSettingsStore::Save() {
-    if (!m_changed) {
+    if (!changed_) {
         return true;
     }
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    QSaveFile file(m_fileName);
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(SettingsToJson(m_root));
+    file.write(SettingsToJson(root_));
     if (!file.commit()) {
         return false;
     }
-    m_changed = false;
-    m_stamp = CurrentStamp();
+    changed_ = false;
+    stamp_ = CurrentStamp();
     return true;
 }
 
 TSettingsStore::TFileStamp TSettingsStore::CurrentStamp() const {
-    const QFileInfo info(m_fileName);
+    const QFileInfo info(fileName_);
     if (!info.exists()) {
         return {};
     }
@@ -68,16 +69,16 @@ TSettingsStore::TFileStamp TSettingsStore::CurrentStamp() const {
 }
 
 void TSettingsStore::Load() {
-    m_root = TSettingsKey();
-    m_loaded = true;
-    m_changed = false;
-    m_stamp = CurrentStamp();
-    QFile file(m_fileName);
-    if (!m_stamp.Exists || !file.open(QIODevice::ReadOnly)) {
+    root_ = TSettingsKey();
+    loaded_ = true;
+    changed_ = false;
+    stamp_ = CurrentStamp();
+    QFile file(fileName_);
+    if (!stamp_.Exists || !file.open(QIODevice::ReadOnly)) {
         return;
     }
     if (auto root = SettingsFromJson(file.readAll())) {
-        m_root = std::move(*root);
+        root_ = std::move(*root);
     } else {
         file.close();
         SetAsideUnreadableFile();
@@ -87,8 +88,8 @@ void TSettingsStore::Load() {
 // A damaged file is kept beside the new one as "settings.json.bad" rather than
 // overwritten by the next save, so whatever it still holds can be recovered.
 void TSettingsStore::SetAsideUnreadableFile() {
-    const QString aside = m_fileName + QStringLiteral(".bad");
+    const QString aside = fileName_ + QStringLiteral(".bad");
     QFile::remove(aside);
-    QFile::rename(m_fileName, aside);
-    m_stamp = CurrentStamp();
+    QFile::rename(fileName_, aside);
+    stamp_ = CurrentStamp();
 }

@@ -16,10 +16,12 @@ class TSettingsStore {
 public:
     static TSettingsStore& Instance();
 
-    // ~/.config/Ovro/settings.json, or the same under $XDG_CONFIG_HOME.
-    static QString DefaultFileName();
+    // ~/.config/<folderName>/settings.json, or the same under
+    // $XDG_CONFIG_HOME. The program names its folder (SetFileName); until it
+    // does, the application's name does.
+    static QString FileNameIn(const QString& folderName);
 
-    QString FileName() const { return m_fileName; }
+    QString FileName() const { return fileName_; }
     // Points the store at another file (tests, tools); changes not yet saved
     // are dropped and the tree is read anew from that file.
     void SetFileName(const QString& fileName);
@@ -28,7 +30,7 @@ public:
     TSettingsKey& Root();
     // Re-reads the file when it changed on disk and nothing waits to be saved.
     void Refresh();
-    void MarkChanged() { m_changed = true; }
+    void MarkChanged() { changed_ = true; }
     // Writes pending changes; false when the file could not be written, in
     // which case they stay pending and the next Save tries again.
     bool Save();
@@ -46,9 +48,9 @@ private:
     void Load();
     void SetAsideUnreadableFile();
 
-    QString m_fileName;
-    TSettingsKey m_root;
-    bool m_loaded = false;
-    bool m_changed = false;
-    TFileStamp m_stamp;
+    QString fileName_;
+    TSettingsKey root_;
+    bool loaded_ = false;
+    bool changed_ = false;
+    TFileStamp stamp_;
 };

@@ -26,6 +26,7 @@ TDataGridBase::TDataGridBase(TDataModelBase* model, QWidget* owner)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     footer_->CellOf = [this](int column) { return FooterCell(column); };
+    model_->StateImageOf = [this](const QModelIndex& index) { return StateImageOf(index); };
     footer_->hide();
     ShowNewView(false);
     layout_->addWidget(view_, 1);
@@ -594,6 +595,10 @@ TGridRow TDataGridBase::RowInfo(const QModelIndex& index) const {
     return model_->RowInfo(index);
 }
 
+QModelIndex TDataGridBase::IndexOfRecord(quint32 record) const {
+    return model_->IndexOfRecord(record);
+}
+
 QString TDataGridBase::DisplayText(const QModelIndex& row, int column) const {
     if (const std::optional<QString> text = FullRowText(row)) {
         return *text;
@@ -711,6 +716,13 @@ bool TDataGridBase::ViewMousePress(QAbstractItemView& view, QMouseEvent* event) 
         RepaintRows();
     }
     return false;
+}
+
+bool TDataGridBase::ViewDoubleClick(QAbstractItemView& view, QMouseEvent* event) {
+    if (!OnDblClick || event->button() != Qt::LeftButton) {
+        return false;
+    }
+    return OnDblClick(HitTest(view.viewport()->mapTo(this, event->position().toPoint())));
 }
 
 // Fixed columns

@@ -126,6 +126,8 @@ public:
     // Rows in display order, collapsed ones included.
     void WalkRows(const std::function<void(const QModelIndex&, const TGridRow&)>& visit) const;
     TGridRow RowInfo(const QModelIndex& index) const;
+    // The data row of a stored record; invalid when it is not shown.
+    QModelIndex IndexOfRecord(quint32 record) const;
     // The text a cell shows; group rows show their group text in every column.
     virtual QString DisplayText(const QModelIndex& row, int column) const;
     TCellStyle RowStyle(const TGridRow& row) const;
@@ -165,6 +167,8 @@ public:
     std::function<void(const TGridRow& row, Qt::KeyboardModifiers modifiers)> OnStateImageClick;
     // Returns true when the key was handled and must not reach the control.
     std::function<bool(QKeyEvent* event)> OnKeyPress;
+    // A double click; returns true when the owner handled it.
+    std::function<bool(const THitInfo& hit)> OnDblClick;
     // A header click, after the control handled it (in on-demand mode the
     // owner sorts the data set).
     std::function<void(int column, Qt::KeyboardModifiers modifiers)> OnHeaderClick;
@@ -177,6 +181,7 @@ public:
     virtual std::optional<QString> FullRowText(const QModelIndex& index) const;
     bool ViewKeyPress(QKeyEvent* event);
     bool ViewMousePress(QAbstractItemView& view, QMouseEvent* event);
+    bool ViewDoubleClick(QAbstractItemView& view, QMouseEvent* event);
     void ViewCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
 
 protected:

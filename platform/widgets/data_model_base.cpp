@@ -133,7 +133,17 @@ QVariant TDataModelBase::data(const QModelIndex& index, int role) const {
     if (!IsDataRow(index)) {
         return {};
     }
+    if (role == Qt::CheckStateRole && HasStateImage(index)) {
+        return StateImageOf(index) == TStateImage::Checked ? Qt::Checked : Qt::Unchecked;
+    }
     return DataRowData(RowInfo(index).Record, index.column(), role);
+}
+
+// A check column keeps its own box; the mark of the row goes elsewhere.
+bool TDataModelBase::HasStateImage(const QModelIndex& index) const {
+    return StateImageOf && index.column() < columnCount() &&
+           columns_[index.column()].Kind != TColumnKind::Check &&
+           StateImageOf(index) != TStateImage::None;
 }
 
 bool TDataModelBase::CanEdit(int column) const {
@@ -150,14 +160,23 @@ Qt::ItemFlags TDataModelBase::flags(const QModelIndex& index) const {
     if (!hasChildren(index)) {
         result |= Qt::ItemNeverHasChildren;
     }
-    if (!columns_[index.column()].Editable || !IsDataRow(index) || !CanEdit(index.column())) {
+    // Check boxes say they are check boxes (screen readers then read their
+    // state), editable or not; setData refuses what may not be edited.
+    const bool check = columns_[index.column()].Kind == TColumnKind::Check;
+    if (HasStateImage(index) || (check && IsDataRow(index))) {
+        result |= Qt::ItemIsUserCheckable;
+    }
+    if (check || !columns_[index.column()].Editable || !IsDataRow(index) ||
+        !CanEdit(index.column())) {
         return result;
     }
-    return result | (columns_[index.column()].Kind == TColumnKind::Check ? Qt::ItemIsUserCheckable
-                                                                         : Qt::ItemIsEditable);
+    return result | Qt::ItemIsEditable;
 }
 
 bool TDataModelBase::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (HasStateImage(index)) {
+        return false; // the control toggles its marks itself
+    }
     if (!IsDataRow(index) || !CanEdit(index.column()) ||
         (role != Qt::EditRole && role != Qt::CheckStateRole)) {
         return false;

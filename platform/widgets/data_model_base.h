@@ -8,6 +8,8 @@
 
 #include <QAbstractItemModel>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The state image the control shows in a cell (TStateImage::None for
+    // none); such a cell answers as a check box that the control toggles,
+    // so that screen readers read the mark as a checked state.
+    std::function<TStateImage(const QModelIndex& index)> StateImageOf;
+
     // Tells the views that the columns' captions, alignment or totals changed.
     void ColumnsChanged();
 
@@ -60,6 +67,7 @@ protected:
 
 private:
     bool CanEdit(int column) const;
+    bool HasStateImage(const QModelIndex& index) const;
     void WriteCell(quint32 record, int column, const QVariant& value);
 
     TDataSet* dataSet_ = nullptr;

@@ -38,6 +38,13 @@ template <typename TItemView> void TOwnedView<TItemView>::mousePressEvent(QMouse
 }
 
 template <typename TItemView>
+void TOwnedView<TItemView>::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!owner_.ViewDoubleClick(*this, event)) {
+        TItemView::mouseDoubleClickEvent(event);
+    }
+}
+
+template <typename TItemView>
 void TOwnedView<TItemView>::currentChanged(const QModelIndex& current,
                                            const QModelIndex& previous) {
     TItemView::currentChanged(current, previous);
@@ -112,7 +119,8 @@ namespace {
 
 void DrawCheck(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
                bool checked) {
-    QStyleOption box;
+    // Styles draw the box only for a button's option.
+    QStyleOptionButton box;
     box.rect = QRect(0, 0, 13, 13);
     box.rect.moveCenter(rect.center());
     box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
@@ -141,9 +149,10 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         const QRect box(option.rect.topLeft(), QSize(StateImageWidth, option.rect.height()));
         DrawCheck(painter, option, box, image == TStateImage::Checked);
         cell.rect.setLeft(cell.rect.left() + StateImageWidth);
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     }
     const QVariant check = index.data(Qt::CheckStateRole);
-    if (check.isValid()) {
+    if (check.isValid() && image == TStateImage::None) {
         // A check column shows the box alone, centred.
         cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
         cell.text.clear();

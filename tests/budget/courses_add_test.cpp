@@ -12,8 +12,8 @@
 #include "platform/settings/registry.h"
 #include "platform/widgets/check_tree.h"
 #include "platform/widgets/date_time_edit.h"
-#include "tests/connect/modal_answers.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/modal_answers.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -99,7 +99,7 @@ protected:
         connection_.Execute("INSERT INTO Currency (id, Name) VALUES (21, 'Евро вручную')");
 
         TRegistry settings;
-        settings.OpenKey(DailyRatesSettingsKey, true);
+        settings.OpenKey(DailyRatesSettingsKey(), true);
         settings.WriteString(QStringLiteral("Host"), server_.BaseUrl().toString());
         settings.WriteInteger(QStringLiteral("Timeout"), 1);
 

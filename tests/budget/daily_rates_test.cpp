@@ -45,14 +45,14 @@ TEST(DailyRatesTest, TheServiceHostIsASettingWithTheBankAsDefault) {
     const QDate day(2024, 3, 1);
     {
         TRegistry settings;
-        settings.DeleteKey(DailyRatesSettingsKey);
+        settings.DeleteKey(DailyRatesSettingsKey());
     }
     EXPECT_EQ(DailyRatesUrl(day).toString(),
               "https://www.cbr.ru/scripts/XML_daily.asp?date_req=01.03.2024");
     EXPECT_EQ(DailyRatesTimeoutMs(), 30000);
 
     TRegistry settings;
-    settings.OpenKey(DailyRatesSettingsKey, false);
+    settings.OpenKey(DailyRatesSettingsKey(), false);
     EXPECT_EQ(settings.ReadString("Host"), "https://www.cbr.ru");
     settings.WriteString("Host", "http://127.0.0.1:8080/");
     settings.WriteInteger("Timeout", 5);

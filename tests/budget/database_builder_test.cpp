@@ -2,6 +2,7 @@
 
 #include "budget/demo_data.h"
 #include "platform/jet/database.h"
+#include "tests/support/rows.h"
 
 #include <QDate>
 #include <QFile>
@@ -22,8 +23,7 @@ protected:
     }
 
     QString Value(const QString& sql) {
-        jet::Statement statement = database_.prepare(sql);
-        return statement.next() ? statement.plainText(0) : QStringLiteral("no row");
+        return SelectValue(database_, sql, QStringLiteral("no row"));
     }
 
     QTemporaryDir folder_;

@@ -4,7 +4,7 @@
 
 #include "platform/db/ado_connection.h"
 #include "platform/jet/database.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QFile>
 #include <QLineEdit>

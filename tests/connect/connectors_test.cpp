@@ -1,9 +1,10 @@
 #include "connect/Connectors.h"
 
-#include "platform/crypto/connection_cipher.h"
+#include "connect/program_settings.h"
 #include "platform/db/ado_connection.h"
 #include "platform/jet/database.h"
-#include "tests/connect/modal_answers.h"
+#include "platform/settings/settings_store.h"
+#include "tests/support/modal_answers.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,13 +72,13 @@ protected:
     void SaveProfileText(const QString& text) {
         TRegistry registry;
         registry.OpenKey(kProfileKey, true);
-        registry.WriteBinaryData(QStringLiteral("CSOvro"), TConnectionCipher().EncipherText(text));
+        registry.WriteBinaryData(QStringLiteral("CSOvro"), ProgramCipher().EncipherText(text));
     }
 
     QString SavedProfileText() {
         TRegistry registry;
         registry.OpenKey(kProfileKey, true);
-        return TConnectionCipher().DecipherText(registry.ReadBinaryData(QStringLiteral("CSOvro")));
+        return ProgramCipher().DecipherText(registry.ReadBinaryData(QStringLiteral("CSOvro")));
     }
 
     void WriteIniFile(const QByteArray& content) {
@@ -138,8 +139,7 @@ TEST_F(ConnectorsTest, ParsedStringKeepsQuotedSemicolonsAndDropsEmptyPieces) {
 
 TEST_F(ConnectorsTest, CommandLineConnectsFirstAndLeavesTheProfileAlone) {
     SetDatabasePassword(QStringLiteral("secret"));
-    WriteIniFile(
-        TConnectionCipher().EncipherText(kJet + QStringLiteral("Data Source=/nowhere.mdb")));
+    WriteIniFile(ProgramCipher().EncipherText(kJet + QStringLiteral("Data Source=/nowhere.mdb")));
     auto connector = Connector({kJet + QStringLiteral("Data Source=") + database_ +
                                 QStringLiteral(";Jet OLEDB:Database Password=secret")});
     EXPECT_EQ(Run(*connector), crCommandLine);
@@ -171,8 +171,7 @@ TEST_F(ConnectorsTest, CancellingEveryWindowEndsWithoutConnectionOrProfile) {
 TEST_F(ConnectorsTest, DeploymentFileComesBeforeTheSavedProfile) {
     const QString other = folder_.filePath(QStringLiteral("other.mdb"));
     jet::Database::create(other);
-    WriteIniFile(
-        TConnectionCipher().EncipherText(kJet + QStringLiteral("Data Source=") + database_));
+    WriteIniFile(ProgramCipher().EncipherText(kJet + QStringLiteral("Data Source=") + database_));
     SaveProfileText(kJet + QStringLiteral("Data Source=") + other + QStringLiteral(";Password=x"));
     auto connector = Connector();
     EXPECT_EQ(Run(*connector), crIniFile);
@@ -194,8 +193,7 @@ TEST_F(ConnectorsTest, SavedProfileConnectsOnlyWhenItHoldsAPassword) {
 }
 
 TEST_F(ConnectorsTest, ControlKeySkipsTheProfilesAndFillsTheWindowFromTheSavedOne) {
-    WriteIniFile(
-        TConnectionCipher().EncipherText(kJet + QStringLiteral("Data Source=") + database_));
+    WriteIniFile(ProgramCipher().EncipherText(kJet + QStringLiteral("Data Source=") + database_));
     SaveProfileText(kJet + QStringLiteral("Data Source=/saved.mdb;Password=x"));
     controlHeld_ = true;
     auto connector = Connector();
@@ -330,6 +328,34 @@ TEST(Connectors, FolderAndWorkbookDialogsTakeOnlyExistingPaths) {
     EXPECT_EQ(answers.Messages,
               QStringList({QStringLiteral("MessageBox: Директория /no/such/folder не существует."),
                            QStringLiteral("MessageBox: Файл /no/book.xls не существует.")}));
+}
+
+} // namespace
+
+namespace {
+
+// The program's cipher and settings file follow its own folder and key; the
+// platform below them knows neither.
+TEST(ProgramSettings, NameTheSettingsFileAndTheCipherConstant) {
+    UseProgramSettings();
+    EXPECT_TRUE(
+        TSettingsStore::Instance().FileName().endsWith(QStringLiteral("/Ovro/settings.json")))
+        << TSettingsStore::Instance().FileName().toStdString();
+
+    const QByteArray constant = QByteArray::fromHex("0011223344556677");
+    {
+        TRegistry registry;
+        registry.OpenKey(ProgramSettingsKey, true);
+        registry.WriteBinaryData(QStringLiteral("ConnectKeyConstant"), constant);
+    }
+    EXPECT_EQ(ProgramCipher().EncipherText(QStringLiteral("x")),
+              TConnectionCipher(constant).EncipherText(QStringLiteral("x")));
+    TRegistry registry;
+    registry.OpenKey(ProgramSettingsKey, true);
+    registry.DeleteValue(QStringLiteral("ConnectKeyConstant"));
+    EXPECT_EQ(ProgramCipher().EncipherText(QStringLiteral("x")),
+              TConnectionCipher(TConnectionCipher::DefaultKeyConstant())
+                  .EncipherText(QStringLiteral("x")));
 }
 
 } // namespace

@@ -1,25 +1,11 @@
 #include "copier_fixture.h"
 
-#include <ostream>
-
 void CreateDatabase(const QString& path, const QString& script, const QString& password) {
     jet::Database db;
     db.open(path, {.password = {}, .shareMode = jet::ShareMode::Exclusive, .create = true});
     db.executeScript(script);
     if (!password.isEmpty())
         db.execute(QStringLiteral("ALTER DATABASE PASSWORD [%1] NULL").arg(password));
-}
-
-Rows SelectRows(jet::Database& db, const QString& sql) {
-    jet::Statement query = db.prepare(sql);
-    Rows rows;
-    while (query.next()) {
-        QStringList row;
-        for (int i = 0; i < query.columnCount(); ++i)
-            row << query.plainText(i);
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 Rows SelectRows(const QString& path, const QString& sql, const QString& password) {
@@ -39,8 +25,4 @@ QStringList DumpDatabase(const QString& path, const QString& password) {
             dump << QStringLiteral("  ") + row.join(QLatin1Char('|'));
     }
     return dump;
-}
-
-void PrintTo(const QStringList& row, std::ostream* os) {
-    *os << row.join(QLatin1Char('|')).toStdString();
 }

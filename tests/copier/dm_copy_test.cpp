@@ -1,4 +1,4 @@
-#include "copier/dm_copy.h"
+#include "copier/dm_Copy.h"
 
 #include "copier_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "copier/form_process_bar.h"
+#include "copier/f_ProcessBar.h"
 
 #include <QProgressBar>
 

@@ -8,7 +8,7 @@
 #include "filters/fr_TextFilterEditor.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/number_edit.h"
-#include "tests/filters/filter_test_support.h"
+#include "tests/filters/filter_fixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -8,8 +8,8 @@
 #include "filters/up_down.h"
 #include "platform/widgets/date_time_edit.h"
 #include "platform/widgets/number_edit.h"
-#include "tests/connect/modal_answers.h"
-#include "tests/filters/filter_test_support.h"
+#include "tests/support/modal_answers.h"
+#include "tests/filters/filter_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
 #include "connect/Connectors.h"
-#include "meta/RightChecker.h"
-#include "platform/crypto/connection_cipher.h"
+#include "connect/program_settings.h"
+#include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QTemporaryDir>
 
@@ -55,7 +55,7 @@ protected:
         registry.OpenKey(kProfileKey, true);
         if (asBinary)
             registry.WriteBinaryData(QStringLiteral("LikeUser"),
-                                     TConnectionCipher().EncipherText(text));
+                                     ProgramCipher().EncipherText(text));
         else
             registry.WriteString(QStringLiteral("LikeUser"), text);
     }
@@ -63,8 +63,7 @@ protected:
     QString Remembered() {
         TRegistry registry;
         registry.OpenKey(kProfileKey, true);
-        return TConnectionCipher().DecipherText(
-            registry.ReadBinaryData(QStringLiteral("LikeUser")));
+        return ProgramCipher().DecipherText(registry.ReadBinaryData(QStringLiteral("LikeUser")));
     }
 
     QTemporaryDir folder_;

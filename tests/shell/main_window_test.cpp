@@ -1,11 +1,11 @@
 #include "shell/f_About.h"
 #include "shell/f_Splash.h"
 #include "shell/f_main.h"
-#include "shell/form_layout.h"
 
 #include "connect/Connectors.h"
+#include "platform/widgets/form_layout.h"
 #include "shell/utils.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QDockWidget>
 #include <QLabel>

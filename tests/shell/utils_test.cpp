@@ -2,7 +2,6 @@
 
 #include "platform/settings/settings_store.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -15,9 +14,9 @@ const QString kKey = QStringLiteral("\\Software\\Ovro\\Forms\\Test");
 class RegHelpersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TSettingsStore::Instance().SetFileName(m_dir.filePath(QStringLiteral("settings.json")));
+        TSettingsStore::Instance().SetFileName(dir_.filePath(QStringLiteral("settings.json")));
     }
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(RegHelpersTest, WrittenValuesReadBack) {
@@ -50,22 +49,6 @@ TEST_F(RegHelpersTest, MissingOrWronglyTypedValuesGiveTheDefault) {
     EXPECT_FALSE(registry.KeyExists("\\Software\\Missing"));
 }
 
-TEST(Transliterate, KeepsLatinDigitsUnderscoreAndSpellsRussianLetters) {
-    const std::pair<QString, QString> cases[] = {
-        {"Сумма@INF", "SummaINF"},
-        {"Объём", "Obem"},
-        {"Жёлтый_1", "ZHeltyi_1"},
-        {"щука Ъ", "schuka"},
-        {"ЭХО чья", "EHOchya"},
-        {"Name-2 x", "Name2x"},
-        {"Ünï і", "n"},
-        {"", ""},
-    };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(Transliterate(text), expected) << text.toStdString();
-    }
-}
-
 TEST(ConnectionStringValue, FindsTheFirstEntryByTrimmedNameIgnoringCase) {
     const QString text =
         QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0; Data Source = C:\\base.mdb ;"
@@ -92,18 +75,6 @@ TEST(OrderByText, AscendingDescendingOrNone) {
     EXPECT_EQ(OrderByText(3, "Date"), QString());
     EXPECT_EQ(OrderByText(3, ""), QString());
     EXPECT_EQ(OrderByText(0, "Date"), QString());
-}
-
-TEST(IndexOfId, FirstEntryCarryingTheId) {
-    QComboBox list;
-    list.addItem("без id");
-    list.addItem("Рубль", 5);
-    list.addItem("Доллар", 7);
-    list.addItem("Рубль снова", 5);
-    EXPECT_EQ(IndexOfId(list.model(), 5), 1);
-    EXPECT_EQ(IndexOfId(list.model(), 7), 2);
-    EXPECT_EQ(IndexOfId(list.model(), 0), -1);
-    EXPECT_EQ(IndexOfId(nullptr, 5), -1);
 }
 
 TEST(GetTempDir, IsAnExistingFolderReadyForAFileName) {

@@ -3,16 +3,15 @@
 // journal: operations on accounts whose counterpart is a person or a currency.
 #include "platform/jet/database.h"
 #include "sql/SQLGeneratorAccess.h"
-#include "tests/sql/SQLTestSupport.h"
+#include "tests/sql/generator_fixture.h"
+#include "tests/support/rows.h"
+#include "tests/support/source_files.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using Rows = std::vector<QStringList>;
 
 // Metadata of the journal regOper (object 60): Oper (30) is its root table,
 // Account (40) hangs on the link Account_ID, the selector TargetType offers
@@ -143,13 +142,6 @@ GO
 INSERT INTO _ReportsGroups (Report_ID, Group_ID) VALUES (70, 5)
 )";
 
-QString ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + path).toStdString());
-    return QString::fromUtf8(file.readAll());
-}
-
 class AccessOnEngine : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,8 +149,7 @@ protected:
         const QString path = Dir.filePath(QStringLiteral("framework.mdb"));
         jet::Database::create(path);
         Db.open(path);
-        Db.executeScript(ReadFile(QStringLiteral(KAVREL_SOURCE_DIR) +
-                                  QStringLiteral("/resources/database/framework.sql")));
+        Db.executeScript(ReadSourceFile(QStringLiteral("resources/database/framework.sql")));
         Db.executeScript(QString::fromUtf8(JournalScript));
     }
 
@@ -166,14 +157,7 @@ protected:
         jet::Statement statement = Db.prepare(sql);
         if (objectId.isValid())
             statement.bind(QStringLiteral("object_id"), objectId);
-        Rows rows;
-        while (statement.next()) {
-            QStringList row;
-            for (int i = 0; i < statement.columnCount(); ++i)
-                row << statement.plainText(i);
-            rows.push_back(row);
-        }
-        return rows;
+        return SelectRows(statement);
     }
 
     QStringList Column(const QString& sql, const QString& name) {

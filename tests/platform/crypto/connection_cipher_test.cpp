@@ -7,6 +7,10 @@
 
 namespace {
 
+TConnectionCipher DefaultCipher() {
+    return TConnectionCipher(TConnectionCipher::DefaultKeyConstant());
+}
+
 TEST(ConnectionCipher, DerivesKeyByXorOfMirroredConstantBytes) {
     EXPECT_EQ(TConnectionCipher::DeriveKey(QByteArray::fromHex("0102030405060708")),
               QByteArray::fromHex("0905050101050509"));
@@ -41,12 +45,12 @@ TEST(ConnectionCipher, DefaultConstantGivesNoWeakKey) {
 TEST(ConnectionCipher, DefaultConstantKeepsItsCipherText) {
     // Profiles already saved depend on this exact output; the expected bytes
     // come from an independent DES implementation under key 458EF9E3E3F98E45.
-    EXPECT_EQ(TConnectionCipher().EncipherText("Data Source=Kavrel.mdb;"),
+    EXPECT_EQ(DefaultCipher().EncipherText("Data Source=Kavrel.mdb;"),
               QByteArray::fromHex("9002d1b30f756a00060bee21998591118a17f5a61ce88d8d"));
 }
 
 TEST(ConnectionCipher, PadsToWholeBlocksAndRestoresText) {
-    const TConnectionCipher cipher;
+    const TConnectionCipher cipher = DefaultCipher();
     const struct {
         QString Text;
         qsizetype CipherSize;
@@ -64,20 +68,20 @@ TEST(ConnectionCipher, PadsToWholeBlocksAndRestoresText) {
 }
 
 TEST(ConnectionCipher, DropsOnlyTrailingNulBytes) {
-    const TConnectionCipher cipher;
+    const TConnectionCipher cipher = DefaultCipher();
     const QByteArray plain("a\0b", 3);
     EXPECT_EQ(cipher.Decipher(cipher.Encipher(plain)), plain);
 }
 
 TEST(ConnectionCipher, TextOfWrongLengthIsNoCipherText) {
-    const TConnectionCipher cipher;
+    const TConnectionCipher cipher = DefaultCipher();
     const QByteArray enciphered = cipher.EncipherText("Provider=X");
     EXPECT_TRUE(cipher.Decipher(enciphered.left(15)).isEmpty());
     EXPECT_TRUE(cipher.Decipher("abc").isEmpty());
 }
 
 TEST(ConnectionCipher, AnotherConstantCannotReadTheProfile) {
-    const QByteArray enciphered = TConnectionCipher().EncipherText("User ID=admin");
+    const QByteArray enciphered = DefaultCipher().EncipherText("User ID=admin");
     const TConnectionCipher other(QByteArray::fromHex("0011223344556677"));
     EXPECT_NE(other.EncipherText("User ID=admin"), enciphered);
     EXPECT_NE(other.DecipherText(enciphered), "User ID=admin");
@@ -92,31 +96,36 @@ TEST(ConnectionCipher, RefusesConstantOfWrongLength) {
 
 namespace {
 
+const QString ProgramKey = QStringLiteral("\\Software\\Program");
+
 class ConfiguredConstant : public ::testing::Test {
 protected:
     void TearDown() override {
         TRegistry registry;
-        registry.OpenKey(QStringLiteral("\\Software\\Ovro"), true);
+        registry.OpenKey(ProgramKey, true);
         registry.DeleteValue(QStringLiteral("ConnectKeyConstant"));
     }
     static void Store(const QByteArray& constant) {
         TRegistry registry;
-        registry.OpenKey(QStringLiteral("\\Software\\Ovro"), true);
+        registry.OpenKey(ProgramKey, true);
         registry.WriteBinaryData(QStringLiteral("ConnectKeyConstant"), constant);
     }
 };
 
 TEST_F(ConfiguredConstant, SettingReplacesTheDefault) {
-    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), TConnectionCipher::DefaultKeyConstant());
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(ProgramKey),
+              TConnectionCipher::DefaultKeyConstant());
     Store(QByteArray::fromHex("0011223344556677"));
-    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), QByteArray::fromHex("0011223344556677"));
-    EXPECT_EQ(TConnectionCipher().EncipherText("x"),
-              TConnectionCipher(QByteArray::fromHex("0011223344556677")).EncipherText("x"));
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(ProgramKey),
+              QByteArray::fromHex("0011223344556677"));
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(QStringLiteral("\\Software\\OtherProgram")),
+              TConnectionCipher::DefaultKeyConstant());
 }
 
 TEST_F(ConfiguredConstant, SettingOfWrongLengthFallsBackToTheDefault) {
     Store(QByteArray::fromHex("00112233"));
-    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(), TConnectionCipher::DefaultKeyConstant());
+    EXPECT_EQ(TConnectionCipher::ConfiguredKeyConstant(ProgramKey),
+              TConnectionCipher::DefaultKeyConstant());
 }
 
 } // namespace

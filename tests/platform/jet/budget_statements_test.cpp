@@ -104,7 +104,7 @@ TEST_F(BudgetStatementsTest, AccountRemaindersCountTransfersAndUnassignedRows) {
     EXPECT_EQ(columnNames(accountRemaindersSql()).join(u','),
               QStringLiteral("AccountID,AccountName,id,Name,P,R,PR"));
     EXPECT_EQ(sortedRows(accountRemaindersSql()),
-              sorted(Rows({{"1", "Кошелек", "12", "Российский рубль", "1000.3", "500.5", "499.8"},
+              Sorted(Rows({{"1", "Кошелек", "12", "Российский рубль", "1000.3", "500.5", "499.8"},
                            {"2", "Карта", "1", "Доллар США", "10", "0", "10"},
                            {"2", "Карта", "12", "Российский рубль", "300", "0", "300"},
                            {"NULL", "Без счета", "12", "Российский рубль", "0", "50", "-50"}})));
@@ -120,7 +120,7 @@ TEST_F(BudgetStatementsTest, RatesNowIgnoreFutureAndDeletedRows) {
          "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
          "WHERE Del = 0"});
     EXPECT_EQ(sortedRows(relative),
-              sorted(Rows({{"1", "Доллар США", "95", "95", "1"},
+              Sorted(Rows({{"1", "Доллар США", "95", "95", "1"},
                            {"12", "Российский рубль", "NULL", "95", "0.0105263157894737"},
                            {"2", "Евро", "100", "95", "1.05263157894737"}})));
     QString current =
@@ -128,7 +128,7 @@ TEST_F(BudgetStatementsTest, RatesNowIgnoreFutureAndDeletedRows) {
                "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
                "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
                "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
-    EXPECT_EQ(sortedRows(current), sorted(Rows({{"1", "Доллар США", "95", "95"},
+    EXPECT_EQ(sortedRows(current), Sorted(Rows({{"1", "Доллар США", "95", "95"},
                                                 {"12", "Российский рубль", "NULL", "1"},
                                                 {"2", "Евро", "100", "100"}})));
     QString list =
@@ -143,7 +143,7 @@ TEST_F(BudgetStatementsTest, RatesNowIgnoreFutureAndDeletedRows) {
                "Course.Currency_ID = [Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC, ",
                "   IIF(CC IS NULL, 1, CC) AS Course ", " FROM [Currency] ", " WHERE Del = 0 "});
     EXPECT_EQ(sortedRows(rateSwitchQuery),
-              sorted(Rows({{"1", "95", "95"}, {"12", "NULL", "1"}, {"2", "100", "100"}})));
+              Sorted(Rows({{"1", "95", "95"}, {"12", "NULL", "1"}, {"2", "100", "100"}})));
 }
 
 TEST_F(BudgetStatementsTest, BudgetTreeSumsPeriodsInTheReductionCurrency) {
@@ -157,7 +157,7 @@ TEST_F(BudgetStatementsTest, BudgetTreeSumsPeriodsInTheReductionCurrency) {
     EXPECT_EQ(query.column(2).name, QStringLiteral("Group"));
     EXPECT_EQ(query.column(3).name, QStringLiteral("Period_2_2024"));
     EXPECT_EQ(query.column(3).type, jet::JetType::Double);
-    EXPECT_EQ(sortedRows(sql), sorted(Rows({{"1", "NULL", "Доходы", "0", "0"},
+    EXPECT_EQ(sortedRows(sql), Sorted(Rows({{"1", "NULL", "Доходы", "0", "0"},
                                             {"2", "NULL", "Расходы", "0", "0"},
                                             {"3", "NULL", "Перемещение", "0", "NULL"},
                                             {"4", "2", "Продукты", "NULL", "-200.5"},
@@ -202,7 +202,7 @@ TEST_F(BudgetStatementsTest, AnalysisAndBalanceSumPerCurrency) {
          "\tDD.Del = 0 AND",
          "\tT.Del = 0 AND ((1=1)))"});
     EXPECT_EQ(sortedRows(fill(analysis, sumColumns, QStringLiteral(", 0, 0"))),
-              sorted(Rows({{"1", "NULL", "Доходы", "NULL", "0", "0"},
+              Sorted(Rows({{"1", "NULL", "Доходы", "NULL", "0", "0"},
                            {"2", "NULL", "Расходы", "NULL", "0", "0"},
                            {"3", "NULL", "Перемещение", "12", "0", "0"},
                            {"4", "2", "Продукты", "12", "-200.5", "0"},
@@ -227,7 +227,7 @@ TEST_F(BudgetStatementsTest, AnalysisAndBalanceSumPerCurrency) {
                 "accnt.id, 1 , 0) )), toper.PlusMinus) , 0) ) AS Sum_%0")
                 .arg(id);
     balance.replace(QStringLiteral("%s"), balanceColumns);
-    EXPECT_EQ(sortedRows(balance), sorted(Rows({{"1", "Кошелек", "12", "499.8", "0"},
+    EXPECT_EQ(sortedRows(balance), Sorted(Rows({{"1", "Кошелек", "12", "499.8", "0"},
                                                 {"2", "Карта", "1", "0", "10"},
                                                 {"2", "Карта", "12", "300", "0"}})));
 }
@@ -256,7 +256,7 @@ TEST_F(BudgetStatementsTest, RemaindersPanelTotalsAndRateOfTheReductionCurrency)
 
 TEST_F(BudgetStatementsTest, ArticlesAndRatesMaintenance) {
     EXPECT_EQ(sortedRows("SELECT Id FROM GroupBudget WHERE Parent_ID IN (2) "),
-              sorted(Rows({{"4"}, {"6"}})));
+              Sorted(Rows({{"4"}, {"6"}})));
     EXPECT_EQ(rows("SELECT 1 FROM DvizhenieDeneg AS DD WHERE DD.Del = 0 AND DD.GroupBudget_ID in "
                    "(2, 4, 6)")
                   .size(),
@@ -301,7 +301,7 @@ TEST_F(BudgetStatementsTest, CleanUpDeletesAsTold) {
                          "BY currency_id)"),
               2);
     EXPECT_EQ(sortedRows("SELECT Currency_ID, Course FROM Course"),
-              sorted(Rows({{"1", "200"}, {"1", "90"}, {"2", "100"}})));
+              Sorted(Rows({{"1", "200"}, {"1", "90"}, {"2", "100"}})));
     EXPECT_EQ(db.execute("DELETE FROM GROUPBUDGET WHERE Parent_ID is not NULL"), 3);
     EXPECT_EQ(db.execute("DELETE FROM Account"), 3);
     EXPECT_EQ(db.execute("DELETE FROM DvizhenieDeneg"), 9);

@@ -203,7 +203,7 @@ TEST_F(DatabaseTest, UpdatesAndDeletesThroughJoins) {
         1);
     EXPECT_EQ(db.execute("UPDATE A LEFT JOIN B ON A.B_ID = B.id SET V = Nz(B.W, -1) + V"), 3);
     EXPECT_EQ(sortedRows("SELECT id, V FROM A"),
-              sorted(Rows({{"1", "10"}, {"2", "60"}, {"3", "-1"}})));
+              Sorted(Rows({{"1", "10"}, {"2", "60"}, {"3", "-1"}})));
     EXPECT_EQ(db.execute("DELETE A.* FROM A INNER JOIN B ON A.B_ID = B.id WHERE B.W = 20"), 1);
     EXPECT_EQ(db.execute("delete from A FROM A JOIN B ON A.B_ID = B.id"), 1);
     EXPECT_EQ(value("SELECT Count(*) FROM A"), QStringLiteral("1"));

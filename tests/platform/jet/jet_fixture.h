@@ -3,32 +3,24 @@
 #pragma once
 
 #include "platform/jet/database.h"
+#include "tests/support/rows.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using Rows = std::vector<QStringList>;
-
-QString sourcePath(const QString& relative);
-Rows sorted(Rows rows);
-
 class JetDatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
     void runScript(const QString& relativePath);
-    Rows rows(const QString& sql);
-    Rows sortedRows(const QString& sql);
+    Rows rows(const QString& sql) { return SelectRows(db, sql); }
+    Rows sortedRows(const QString& sql) { return Sorted(rows(sql)); }
     QStringList columnNames(const QString& sql);
-    QString value(const QString& sql); // first column of the first row
+    QString value(const QString& sql) { return SelectValue(db, sql); }
 
     QTemporaryDir dir;
     QString path;
     jet::Database db;
 };
-
-// Prints rows in test failure messages.
-void PrintTo(const QStringList& row, std::ostream* os);
-void PrintTo(const QString& text, std::ostream* os);

@@ -18,7 +18,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { Reload(); }
 
-    QString FileName() const { return m_dir.filePath(QStringLiteral("settings.json")); }
+    QString FileName() const { return dir_.filePath(QStringLiteral("settings.json")); }
     // Drops the tree in memory, so the next access reads the file as a new
     // process would.
     void Reload() { TSettingsStore::Instance().SetFileName(FileName()); }
@@ -34,7 +34,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir dir_;
 };
 
 TEST_F(RegistryTest, EveryValueTypeSurvivesAFreshLoad) {
@@ -251,7 +251,7 @@ TEST_F(RegistryTest, SavedFileIsWholeAndPrivate) {
     }
     // The file is replaced by renaming a finished copy over it, so no partial
     // copy may be left behind.
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"settings.json"});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"settings.json"});
     EXPECT_EQ(QFile::permissions(FileName()) & (QFile::ReadOther | QFile::ReadGroup), 0);
     Reload();
     TRegistry registry;
@@ -261,7 +261,7 @@ TEST_F(RegistryTest, SavedFileIsWholeAndPrivate) {
 
 TEST_F(RegistryTest, FailedSaveKeepsChangesPending) {
     // A plain file where the settings folder should be makes every save fail.
-    const QString blocker = m_dir.filePath(QStringLiteral("Ovro"));
+    const QString blocker = dir_.filePath(QStringLiteral("Ovro"));
     ASSERT_TRUE(QFile(blocker).open(QIODevice::WriteOnly));
     TSettingsStore::Instance().SetFileName(blocker + QStringLiteral("/settings.json"));
     {

@@ -2,10 +2,6 @@
 
 #include "platform/widgets/data_grid_base.h"
 
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 std::unique_ptr<TClientDataSet> CreateMoneyJournal() {
     auto set = std::make_unique<TClientDataSet>();
     set->FieldDefs().Add("id", ftInteger);

@@ -4,17 +4,14 @@
 
 #include "platform/db/client_data_set.h"
 #include "platform/db/data_source.h"
+#include "tests/support/rows.h"
 
 #include <QModelIndex>
 #include <QStringList>
 
 #include <memory>
-#include <ostream>
 
 class TDataGridBase;
-
-// Readable failure messages for texts.
-void PrintTo(const QString& text, std::ostream* out);
 
 struct TJournalRow {
     int Id;

@@ -6,6 +6,7 @@
 #include "platform/widgets/group_panel.h"
 #include "platform/widgets/journal_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -81,6 +82,28 @@ TEST_F(JournalGridTest, ColumnsFollowTheFieldsWithSumFootersOnNumbers) {
     grid.SetShowFooter(true);
     EXPECT_EQ(grid.FooterCell(summa).Text, Money(6170.5));
     EXPECT_EQ(ColumnTexts(grid, id), QStringList({"1", "2", "3", "4", "5", "6"}));
+}
+
+TEST_F(JournalGridTest, ScreenReadersReadCheckBoxesAsCheckedStates) {
+    const int checked = grid.ColumnByField("Checked");
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(grid.View());
+    ASSERT_NE(view, nullptr);
+    QAccessibleTableInterface* table = view->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnDescription(checked), grid.Column(checked).Caption);
+    QStringList states;
+    for (int row = 0; row < 6; ++row)
+        states << (table->cellAt(row, checked)->state().checked ? "1" : "0");
+    QStringList stored;
+    for (journal->First(); !journal->Eof(); journal->Next())
+        stored << (journal->FieldByName("Checked")->AsBoolean() ? "1" : "0");
+    EXPECT_EQ(states, stored);
+    EXPECT_TRUE(states.contains("1"));
+    EXPECT_EQ(table->cellAt(0, id)->text(QAccessible::Name), QStringLiteral("1"));
+
+    const QModelIndex cell = grid.View()->model()->index(0, checked);
+    EXPECT_FALSE(grid.View()->model()->setData(cell, Qt::Unchecked, Qt::CheckStateRole))
+        << "a column that is not editable keeps its value";
 }
 
 TEST_F(JournalGridTest, FooterKindsAndTheDrawCallback) {
