@@ -6,7 +6,7 @@
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
 #include "meta/DictionaryQuery.h"
-#include "meta/MetaQuery.h"
+#include "meta/meta_query.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
 #include "platform/settings/registry.h"

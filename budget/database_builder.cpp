@@ -1,10 +1,12 @@
 #include "budget/database_builder.h"
 
 #include "budget/demo_data.h"
+#include "platform/files/complete_file.h"
 #include "platform/jet/database.h"
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -24,9 +26,20 @@ QString ReadScript(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
+const char* const kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
+
 void RemoveDatabaseFiles(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    QFile::remove(path);
+    for (const char* suffix : kSideFileSuffixes)
         QFile::remove(path + QLatin1String(suffix));
+}
+
+bool HasSideFiles(const QString& path) {
+    for (const char* suffix : kSideFileSuffixes) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -38,20 +51,35 @@ QString DatabaseCreationScript() {
     return scripts.join(QStringLiteral("\nGO\n"));
 }
 
+// The file is built under a temporary name beside the final one and takes
+// its name only once complete: a run killed half-way leaves no partial
+// database that a second run would call existing.
 void CreateBudgetDatabase(const QString& path, TDatabaseContent content) {
     const QString script = DatabaseCreationScript();
-    jet::Database::create(path);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw jet::Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+    const QString building = TemporarySiblingPath(path);
     try {
+        jet::Database::create(building);
         jet::OpenOptions options;
         options.shareMode = jet::ShareMode::Exclusive;
         jet::Database database;
-        database.open(path, options);
+        database.open(building, options);
         database.executeScript(script);
         if (content == TDatabaseContent::Demo)
             FillDemoData(database, QDate::currentDate());
         database.close();
+        // Closing folds the journal into the file; a journal left beside it
+        // would hold rows the renamed file lacks.
+        if (HasSideFiles(building))
+            throw jet::Error(
+                QStringLiteral("Не удалось завершить запись базы данных «%1».").arg(path));
+        QString reason;
+        if (!RenameWithoutReplacing(building, path, &reason))
+            throw jet::Error(
+                QStringLiteral("Не удалось сохранить базу данных «%1»: %2.").arg(path, reason));
     } catch (...) {
-        RemoveDatabaseFiles(path);
+        RemoveDatabaseFiles(building);
         throw;
     }
 }

@@ -11,5 +11,6 @@ enum class TDatabaseContent { Empty, Demo };
 QString DatabaseCreationScript();
 
 // Creates the file, which must not exist yet; raises jet::Error with a
-// message for the user. A failure leaves no file behind.
+// message for the user. The file appears complete or not at all: it is
+// built under a temporary name beside it, and a failure leaves no file.
 void CreateBudgetDatabase(const QString& path, TDatabaseContent content = TDatabaseContent::Empty);

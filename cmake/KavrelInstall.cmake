@@ -59,7 +59,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kavrel.example.org")
 # Libraries the programs link come from dpkg-shlibdeps; Qt's platform
-# plugins (xcb, wayland, offscreen) are loaded at run time, so they are named.
+# plugins (xcb, wayland, offscreen) and its Russian translations (file
+# dialogs, buttons, context menus) are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 include(CPack)

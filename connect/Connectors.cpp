@@ -5,6 +5,7 @@
 #include "connect/f_SelectDir.h"
 #include "connect/program_settings.h"
 #include "platform/db/ado_connection.h"
+#include "platform/db/db_types.h"
 #include "platform/widgets/message_boxes.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@ QString& TitleStore() {
 const QString kProfileValue = QStringLiteral("CSOvro");
 const QString kLegacyProfileValue = QStringLiteral("ConnectionString");
 const QString kIniFileName = QStringLiteral("ConnectInfo.ini");
-// The engine's refusal of a wrong database password.
-const QString kEnginePasswordError = QStringLiteral("Недопустимый пароль.");
 
 QString EntryName(const QString& entry) {
     return entry.section(u'=', 0, 0).trimmed();
@@ -134,9 +133,13 @@ bool TConnectToDB::Connect() {
         return true;
     RemoveProperty(QStringLiteral("Workstation ID"));
     LastError.clear();
+    LastErrorKind = jet::ErrorKind::Other;
     try {
         Connection->SetConnectionString(BuildConnectionString());
         Connection->Open();
+    } catch (const EDatabaseError& error) {
+        LastError = error.Message();
+        LastErrorKind = error.Kind();
     } catch (const std::exception& error) {
         LastError = QString::fromUtf8(error.what());
     }
@@ -345,7 +348,7 @@ bool TConnectToDB::SavedProfileUsable() const {
 // A wrong password is told as such; a file that cannot be opened at all
 // (missing, locked, not a database) is told by the reason itself.
 QString TConnectToDB::FailureText() const {
-    if (LastError.isEmpty() || LastError == kEnginePasswordError)
+    if (LastError.isEmpty() || LastErrorKind == jet::ErrorKind::WrongPassword)
         return QStringLiteral("Неверное имя пользователя или пароль");
     return LastError;
 }

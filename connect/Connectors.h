@@ -7,6 +7,7 @@
 #pragma once
 
 #include "connect/Connect.h"
+#include "platform/jet/types.h"
 #include "platform/settings/registry.h"
 
 #include <QString>
@@ -81,8 +82,9 @@ public:
     QString ProgramDir = ProgramFolder();
     QString ProfileKey = ConnectProfileKey();
 
-    // Why the last Connect failed; empty after a success.
+    // Why the last Connect failed; empty (and Other) after a success.
     QString LastError;
+    jet::ErrorKind LastErrorKind = jet::ErrorKind::Other;
 
     virtual bool Connect();
     virtual QString GetApplicationName() const;

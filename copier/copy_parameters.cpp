@@ -18,15 +18,9 @@ TCopyParameters ReadCopyParameters(const QStringList& arguments, const QString& 
         parameters.TargetFile = target;
     if (!target.isEmpty())
         parameters.SourceFile = source;
-    parameters.SourcePassword = PasswordFromParameter(ParameterAt(arguments, 1));
-    parameters.TargetPassword = PasswordFromParameter(ParameterAt(arguments, 3));
+    parameters.DefaultFiles = source.isEmpty() && target.isEmpty();
+    parameters.SourcePassword = ParameterAt(arguments, 1);
+    parameters.TargetPassword = ParameterAt(arguments, 3);
     parameters.ImportMode = ParameterAt(arguments, 4) == QLatin1String("1");
     return parameters;
-}
-
-QString PasswordFromParameter(const QString& parameter) {
-    if (parameter.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0 ||
-        parameter == QLatin1String("\"\"") || parameter == QLatin1String("''"))
-        return QString();
-    return parameter;
 }

@@ -2,6 +2,8 @@
 
 #include "copier/f_ProcessBar.h"
 #include "copier/file_names.h"
+#include "platform/files/complete_file.h"
+#include "platform/jet/file_lock.h"
 #include "platform/widgets/message_boxes.h"
 
 #include <QDir>
@@ -103,10 +105,19 @@ void CopyValue(const jet::Statement& from, jet::Statement& to, int index, ValueK
     }
 }
 
-QString FileInUseMessage(const QString& path) {
-    return QStringLiteral("Файл «%1» используется другой программой. Закройте её и "
-                          "повторите копирование.")
-        .arg(QDir::toNativeSeparators(path));
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Which file a message concerns: the one copied from or the one copied into.
+QString SourceMessage(const QString& path, const QString& detail) {
+    return QStringLiteral("Копирование из базы данных «%1» невозможно: %2")
+        .arg(Native(path), detail);
+}
+
+QString TargetMessage(const QString& path, const QString& detail) {
+    return QStringLiteral("Копирование в базу данных «%1» невозможно: %2")
+        .arg(Native(path), detail);
 }
 
 } // namespace
@@ -130,59 +141,113 @@ TdmCopy::TdmCopy(const TCopyParameters& parameters, QObject* parent)
 }
 
 int TdmCopy::Run() {
-    if (SourceFile.isEmpty() || TargetFile.isEmpty() || !QFileInfo::exists(SourceFile) ||
-        !QFileInfo::exists(TargetFile))
-        return 0;
     try {
+        if (!FindFiles())
+            return 0;
         OpenConnections();
         if (Parameters.ImportMode)
             BackupSource();
-        LockForCopy(ConnectionNew);
-        LockForCopy(ConnectionOld);
+        LockTargetForCopy();
+        ConnectionOld.begin();
         CopyAllTables();
         ConnectionNew.commit();
+        CloseConnections();
+        if (!Parameters.ImportMode)
+            SwapDatabaseFiles(SourceFile, TargetFile);
     } catch (const jet::Error& error) {
         CloseConnections();
         OnError(error.message());
         return 1;
     }
-    CloseConnections();
-    if (!Parameters.ImportMode)
-        SwapDatabaseFiles(SourceFile, TargetFile);
     return 0;
 }
 
+// A file named on the command line must exist; the program folder's own
+// files may be missing, and then there is nothing to upgrade.
+bool TdmCopy::FindFiles() const {
+    const bool sourceFound = !SourceFile.isEmpty() && QFileInfo::exists(SourceFile);
+    const bool targetFound = !TargetFile.isEmpty() && QFileInfo::exists(TargetFile);
+    if (Parameters.DefaultFiles || (sourceFound && targetFound))
+        return sourceFound && targetFound;
+    if (SourceFile.isEmpty())
+        throw jet::Error(
+            QStringLiteral("Не указан файл базы данных, из которой копируются данные."));
+    if (TargetFile.isEmpty())
+        throw jet::Error(
+            QStringLiteral("Не указан файл базы данных, в которую копируются данные."));
+    const QString missing = QStringLiteral("файл не найден.");
+    throw jet::Error(sourceFound ? TargetMessage(TargetFile, missing)
+                                 : SourceMessage(SourceFile, missing));
+}
+
+// The source is only read, so an import works from read-only media too. An
+// upgrade then renames both files, so it takes them for itself alone: while
+// another program has one of them open it refuses, before anything changes.
 void TdmCopy::OpenConnections() {
     // Copying a file onto itself would first empty the tables it reads.
     if (QFileInfo(SourceFile).canonicalFilePath() == QFileInfo(TargetFile).canonicalFilePath())
         throw jet::Error(QStringLiteral("Базу данных «%1» нельзя скопировать в саму себя.")
-                             .arg(QDir::toNativeSeparators(SourceFile)));
+                             .arg(Native(SourceFile)));
+    const jet::ShareMode mode =
+        Parameters.ImportMode ? jet::ShareMode::DenyNone : jet::ShareMode::Exclusive;
+    if (mode == jet::ShareMode::Exclusive) {
+        RequireNoOtherHolder(SourceFile);
+        RequireNoOtherHolder(TargetFile);
+    }
     // The files are opened by path and password as the connection string
     // "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Jet
     // OLEDB:Database Password=...;Data Source=..." names them; passing them
     // apart keeps a ";" in a password or a path from changing what is opened.
-    ConnectionOld.open(SourceFile, {.password = Parameters.SourcePassword});
-    ConnectionNew.open(TargetFile, {.password = Parameters.TargetPassword});
-}
-
-// Takes the file's write lock for the whole copy, so that nobody changes the
-// source while it is read or the target while it is filled. Another program
-// holding the lock past the engine's busy wait means the file is in use.
-void TdmCopy::LockForCopy(jet::Database& connection) {
     try {
-        connection.begin();
-    } catch (const jet::Error&) {
-        throw jet::Error(FileInUseMessage(connection.path()));
+        ConnectionOld.open(
+            SourceFile,
+            {.password = Parameters.SourcePassword, .shareMode = mode, .readOnly = true});
+    } catch (const jet::Error& error) {
+        throw jet::Error(SourceMessage(SourceFile, error.message()));
+    }
+    try {
+        ConnectionNew.open(TargetFile, {.password = Parameters.TargetPassword, .shareMode = mode});
+    } catch (const jet::Error& error) {
+        throw jet::Error(TargetMessage(TargetFile, error.message()));
     }
 }
 
-// A copy of the source as it is before the import; the import goes on
-// without it when it cannot be made.
+void TdmCopy::RequireNoOtherHolder(const QString& path) {
+    jet::FileLock probe;
+    if (!probe.acquire(path, true))
+        throw jet::Error(FileInUseMessage(path));
+}
+
+// Takes the target's write lock for the whole copy, so that nobody changes
+// it while it is filled; the source is read in one transaction, which sees
+// one state of it. Another program holding the lock past the engine's busy
+// wait means the file is in use.
+void TdmCopy::LockTargetForCopy() {
+    if (!QFileInfo(TargetFile).isWritable())
+        throw jet::Error(
+            TargetMessage(TargetFile, QStringLiteral("файл доступен только для чтения.")));
+    try {
+        ConnectionNew.begin();
+    } catch (const jet::Error&) {
+        throw jet::Error(FileInUseMessage(TargetFile));
+    }
+}
+
+// A copy of the source as it is before the import, made under a temporary
+// name and renamed once complete, so that a killed import leaves no partial
+// backup; the import goes on without it when it cannot be made (read-only
+// media).
 void TdmCopy::BackupSource() {
+    const QString backup = BackupFileName(SourceFile, QTime::currentTime());
+    const QString building = TemporarySiblingPath(backup);
     try {
-        ConnectionOld.backupTo(BackupFileName(SourceFile, QTime::currentTime()));
+        ConnectionOld.backupTo(building);
+        if (RenameWithoutReplacing(building, backup))
+            return;
     } catch (const jet::Error&) {
     }
+    QFile::remove(building);
+    QFile::remove(building + QStringLiteral("-journal"));
 }
 
 void TdmCopy::CopyAllTables() {

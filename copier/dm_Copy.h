@@ -29,8 +29,10 @@ public:
     explicit TdmCopy(const TCopyParameters& parameters, QObject* parent = nullptr);
 
     // Runs the job: backup (import), open, copy, close, file swap (upgrade).
-    // Returns the program's exit status: 0 after a copy or when there was
-    // nothing to copy, 1 after an error, which OnError has been told.
+    // Returns the program's exit status: 0 after a copy or when the program
+    // folder holds nothing to upgrade, 1 after an error, which OnError has
+    // been told (a named file missing, a file another program holds, a
+    // wrong password, a failed copy or rename).
     int Run();
 
     // Shows an error to the user; the standard error box unless replaced.
@@ -44,8 +46,10 @@ public:
     const QString TargetFile;
 
 private:
+    bool FindFiles() const;
     void OpenConnections();
-    void LockForCopy(jet::Database& connection);
+    static void RequireNoOtherHolder(const QString& path);
+    void LockTargetForCopy();
     void BackupSource();
     void CopyAllTables();
     void CopyTable(const jet::TableInfo& source, const jet::TableInfo& target);

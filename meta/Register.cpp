@@ -373,10 +373,12 @@ QString TRegister::GetGroupSQL(const QString& base) const {
 TADOQuery& TRegister::OpenResult(const QString& filter, bool selectAll, bool grouped) {
     TADOQuery& query = *resultQuery_;
     const TControlsDisabled quiet(query);
-    if (filter == FilterText && !grouped && query.Active())
+    if (filter == FilterText && !grouped && !Grouped && selectAll == resultSelectAll_ &&
+        query.Active())
         return query;
     FilterText = filter;
     Grouped = grouped;
+    resultSelectAll_ = selectAll;
     query.Close();
     QString sql = GetSelectSQL(selectAll);
     if (!filter.isEmpty() && !sql.isEmpty())

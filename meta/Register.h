@@ -23,7 +23,7 @@ class TRegister {
 public:
     std::vector<std::unique_ptr<TMetaRegisterTable>> Tables; // in load order
     TADOConnection* Connection = nullptr;
-    bool Grouped = false;
+    bool Grouped = false; // the result query holds the grouped select
     int Id = 0;
     QString Name;
     QString LocalName;
@@ -72,7 +72,8 @@ public:
     // GroupType and AggType; empty when no column takes part.
     QString GetGroupSQL(const QString& base) const;
     // Opens the result query with the filter and dresses its fields from the
-    // metadata (labels, formats, visibility, order).
+    // metadata (labels, formats, visibility, order). An open plain result is
+    // reused only when it was opened with the same filter and select-all flag.
     TADOQuery& OpenResult(const QString& filter, bool selectAll, bool grouped);
     TADOQuery& ResultQuery() const { return *resultQuery_; }
 
@@ -89,4 +90,5 @@ private:
     std::unique_ptr<TADOQuery> tableQuery_;
     std::unique_ptr<TADOQuery> columnQuery_;
     std::unique_ptr<TADOQuery> resultQuery_;
+    bool resultSelectAll_ = false;
 };

@@ -71,7 +71,7 @@ void TRegisterQuery::Rebuild() {
     SQL().SetText(sql);
     if (sql.isEmpty())
         return;
-    ReconcileFields(register_->OpenResult(QStringLiteral("1=0"), selectAll_, false));
+    ReconcileFields(register_->OpenResult(QStringLiteral("1=0"), selectAll_, grouped_));
 }
 
 // Fields whose column is gone or changed its class are freed; the others are

@@ -40,6 +40,13 @@ public:
     // Also hands the connection to the journal.
     void SetConnection(TADOConnection* connection);
     TRegister& Register() const { return *register_; }
+    // While set, a rebuild keeps the journal's plain select as the component's
+    // text but shapes the persistent fields after the grouped result, as the
+    // grouping journal shows it.
+    bool Grouped() const { return grouped_; }
+    void SetGrouped(bool grouped) { grouped_ = grouped; }
+    // Writes the select again and reconciles the persistent fields with it.
+    void Rebuild();
 
     // May rewrite the generated select before the component takes it.
     std::function<void(TRegisterQuery* sender, QString& sql)> OnChangeSQL;
@@ -48,12 +55,12 @@ protected:
     void InternalOpen() override;
 
 private:
-    void Rebuild();
     void ReconcileFields(const TDataSet& result);
     void SetProviderProperties();
 
     QString localName_;
     bool selectAll_ = false;
+    bool grouped_ = false;
     TRegisterOptions registerOptions_ = TRegisterOptions(roBuildGrid | roFilterTree);
     QString quickFilterTable_;
     std::unique_ptr<TRegister> register_;

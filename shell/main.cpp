@@ -1,8 +1,9 @@
 // Kavrel's entry sequence. "kavrel --create-database FILE [--demo]" creates
 // a database file (with --demo, a year of a family's budget) and ends;
 // "kavrel --print-sql FILE NAME" prints the select of a journal or
-// dictionary and ends; any other command line starts the program, whose
-// first parameter may be a connection string and the second a user id.
+// dictionary and ends; both need no display. Any other command line starts
+// the program, whose first parameter may be a connection string and the
+// second a user id.
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
 #include "connect/Connect.h"
@@ -11,6 +12,7 @@
 #include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
+#include "platform/desktop/window_application.h"
 #include "platform/widgets/message_boxes.h"
 #include "shell/dm_main.h"
 #include "shell/f_main.h"
@@ -22,12 +24,29 @@
 #include <QTextStream>
 
 #include <cstring>
-#include <optional>
+#include <memory>
 
 namespace {
 
 bool AsksForNewDatabase(int argc, char** argv) {
     return argc > 1 && std::strcmp(argv[1], "--create-database") == 0;
+}
+
+bool AsksForPrintout(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print-sql") == 0)
+            return true;
+    }
+    return false;
+}
+
+int PrintSQLFromCommandLine(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // The program's databases speak the Access dialect.
+    TSQLGeneratorAccess generator;
+    TSQLGeneratorAccessMD metaGenerator;
+    return RunPrintSQLOption(QCoreApplication::arguments(), generator, metaGenerator).value_or(2);
 }
 
 int CreateDatabaseFromCommandLine(int argc, char** argv) {
@@ -49,13 +68,6 @@ int CreateDatabaseFromCommandLine(int argc, char** argv) {
     return 0;
 }
 
-// The program's databases speak the Access dialect.
-std::optional<int> PrintSQLWhenAsked() {
-    TSQLGeneratorAccess generator;
-    TSQLGeneratorAccessMD metaGenerator;
-    return RunPrintSQLOption(QApplication::arguments(), generator, metaGenerator);
-}
-
 // The budget module registers database 0; it gets the session's connection.
 void AttachCurrentDatabase(TADOConnection* connection) {
     TConnectInfo& info = ConnectInfo();
@@ -70,15 +82,17 @@ void AttachCurrentDatabase(TADOConnection* connection) {
 int main(int argc, char** argv) {
     if (AsksForNewDatabase(argc, argv))
         return CreateDatabaseFromCommandLine(argc, argv);
+    if (AsksForPrintout(argc, argv))
+        return PrintSQLFromCommandLine(argc, argv);
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        CreateWindowApplication(argc, argv, QStringLiteral("Kavrel"));
     UseProgramSettings();
+    InstallQtTranslations();
     SetProgramIcon(QStringLiteral("kavrel"));
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    if (const std::optional<int> exitCode = PrintSQLWhenAsked())
-        return *exitCode;
     SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
     DatabaseKind = dkAccess;
 

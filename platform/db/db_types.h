@@ -1,6 +1,8 @@
 // Enumerations and the error shared by the data-set classes.
 #pragma once
 
+#include "platform/jet/types.h"
+
 #include <QFlags>
 #include <QString>
 
@@ -45,10 +47,14 @@ constexpr TBookmark NoBookmark = -1;
 // message.
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit EDatabaseError(const QString& message, jet::ErrorKind kind = jet::ErrorKind::Other)
+        : std::runtime_error(message.toStdString()), message_(message), kind_(kind) {}
     const QString& Message() const { return message_; }
+    // The engine's kind of the failure, for callers that answer some kinds
+    // in their own way; Other for the data sets' own errors.
+    jet::ErrorKind Kind() const { return kind_; }
 
 private:
     QString message_;
+    jet::ErrorKind kind_;
 };

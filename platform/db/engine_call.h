@@ -1,5 +1,5 @@
 // Engine failures reach the callers of the data sets as EDatabaseError with
-// the engine's message, so one catch serves every data-set failure.
+// the engine's message and kind, so one catch serves every data-set failure.
 #pragma once
 
 #include "platform/db/db_types.h"
@@ -9,6 +9,6 @@ template <typename Call> auto EngineCall(Call&& call) -> decltype(call()) {
     try {
         return call();
     } catch (const jet::Error& error) {
-        throw EDatabaseError(error.message());
+        throw EDatabaseError(error.message(), error.kind());
     }
 }

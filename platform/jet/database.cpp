@@ -11,28 +11,79 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace jet {
 
 namespace {
 
-constexpr int busyTimeoutMs = 5000;
 constexpr qsizetype planCacheLimit = 4096;
 const char* const passwordTable = "MSysPassword";
+// The engine's mark in a file's header (its application id): the engine made
+// the file or has taken it over, its text indexes place "ё" in the alphabet,
+// and it keeps its journal in WAL.
+constexpr int engineFileId = 0x4A455431; // "JET1"
 
 // Owns the SQLite handle; statements share it, so a statement outliving its
 // database still finalizes against a live handle.
 struct Connection {
     sqlite3* handle = nullptr;
+    // The text order of a file whose indexes were built before "ё" had its
+    // place in the alphabet; the collation reads it.
+    bool codePointYo = false;
     ~Connection() { sqlite3_close_v2(handle); }
 };
 
 QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// SQLite's own refusals of a statement it cannot take, mostly its limits.
+QString russianSqliteMessage(const QString& detail) {
+    struct Translation {
+        const char* pattern;
+        const char* message; // %1 is the pattern's first group
+    };
+    static const Translation translations[] = {
+        {"^parser stack overflow$", "Инструкция слишком сложна: упростите её выражения."},
+        {"^Expression tree is too large \\(maximum depth (\\d+)\\)$",
+         "Слишком сложное выражение: вложенность больше %1."},
+        {"^too many columns in result set$", "Слишком много столбцов в результате запроса."},
+        {"^too many columns (?:on|in) (.+)$", "Слишком много полей в «%1»."},
+        {"^too many terms in compound SELECT$",
+         "Слишком много частей в запросе на объединение (UNION)."},
+        {"^too many terms in (\\w+) BY clause$", "Слишком много полей в предложении %1 BY."},
+        {"^too many arguments on function (.+)$", "Слишком много аргументов у функции «%1»."},
+        {"^too many SQL variables$", "Слишком много параметров в инструкции."},
+        {"^at most (\\d+) tables in a join$", "Слишком много таблиц в запросе: не больше %1."},
+        {"^too many FROM clause terms, max: (\\d+)$",
+         "Слишком много таблиц в запросе: не больше %1."},
+        {"^unrecognized token: \"?(.*?)\"?$", "Нераспознанный элемент инструкции: «%1»."},
+        {"^string or blob too big$", "Слишком длинное значение."},
+        {"^LIKE or GLOB pattern too complex$", "Слишком сложный шаблон LIKE."},
+    };
+    for (const Translation& translation : translations) {
+        QRegularExpression pattern(QString::fromUtf8(translation.pattern));
+        QRegularExpressionMatch match = pattern.match(detail);
+        if (!match.hasMatch())
+            continue;
+        QString message = QString::fromUtf8(translation.message);
+        return pattern.captureCount() > 0 ? message.arg(match.captured(1)) : message;
+    }
+    return QStringLiteral("Ошибка базы данных: %1").arg(detail);
+}
+
+Error notADatabase() {
+    return Error(ErrorKind::NotADatabase,
+                 QStringLiteral("Файл не является базой данных или поврежден."));
 }
 
 [[noreturn]] void raiseSqlite(sqlite3* db, int code) {
@@ -49,22 +100,23 @@ QString sqliteMessage(sqlite3* db) {
         throw Error(QStringLiteral("Нарушено ограничение целостности данных: %1").arg(detail));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Error(QStringLiteral("База данных заблокирована другим пользователем."));
+        throw Error(ErrorKind::FileInUse,
+                    QStringLiteral("База данных заблокирована другим пользователем."));
     case SQLITE_READONLY:
-        throw Error(QStringLiteral("База данных открыта только для чтения."));
+        throw Error(ErrorKind::ReadOnly, QStringLiteral("База данных открыта только для чтения."));
     case SQLITE_FULL:
         throw Error(QStringLiteral("Недостаточно места на диске."));
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw Error(QStringLiteral("Файл не является базой данных или поврежден."));
+        throw notADatabase();
     case SQLITE_CANTOPEN:
-        throw Error(QStringLiteral("Не удается открыть файл базы данных."));
+        throw Error(ErrorKind::Unreadable, QStringLiteral("Не удается открыть файл базы данных."));
     default:
         break;
     }
     // Errors raised by the engine's own functions already speak Russian.
     bool ours = !detail.isEmpty() && detail[0].unicode() >= 0x400;
-    throw Error(ours ? detail : QStringLiteral("Ошибка базы данных: %1").arg(detail));
+    throw Error(ours ? detail : russianSqliteMessage(detail));
 }
 
 void check(sqlite3* db, int code) {
@@ -78,13 +130,91 @@ void exec(sqlite3* db, const char* sql) {
 
 // A genuine Jet file starts with 00 01 00 00 and "Standard Jet DB" or
 // "Standard ACE DB" at offset 4.
-bool isJetFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray head = file.read(19);
-    return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
-           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+bool isJetHeader(const QByteArray& head) {
+    return head.size() >= 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+}
+
+Error unreadable(const QString& path, int error) {
+    if (error == EACCES || error == EPERM)
+        return Error(ErrorKind::Unreadable,
+                     QStringLiteral("Файл «%1» нельзя прочитать: нет прав на чтение.").arg(path));
+    return Error(ErrorKind::Unreadable, QStringLiteral("Файл «%1» нельзя прочитать.").arg(path));
+}
+
+// Looks at the file before SQLite does, which would make a database of an
+// empty file, wait on a pipe forever, and take any other file for a damaged
+// database only once it has changed it.
+void inspectFile(const QString& path) {
+    QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw Error(ErrorKind::FileNotFound,
+                        QStringLiteral("Не удается найти файл «%1».").arg(path));
+        throw unreadable(path, errno);
+    }
+    if (!S_ISREG(info.st_mode))
+        throw Error(ErrorKind::NotADatabase,
+                    QStringLiteral("«%1» не является файлом базы данных: это папка, канал или "
+                                   "устройство.")
+                        .arg(path));
+    int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw unreadable(path, errno);
+    char head[100];
+    ssize_t size = ::read(fd, head, sizeof head);
+    int readError = errno;
+    ::close(fd);
+    if (size < 0)
+        throw unreadable(path, readError);
+    QByteArray header(head, int(size));
+    if (isJetHeader(header))
+        throw Error(ErrorKind::ForeignJetFile,
+                    QStringLiteral("Файл «%1» является базой данных Microsoft Access (Jet). Такие "
+                                   "файлы не открываются этой программой; перенесите данные "
+                                   "программой копирования баз данных.")
+                        .arg(path));
+    if (header.size() < int(sizeof head) || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw notADatabase();
+}
+
+QString pragmaText(sqlite3* db, const char* sql) {
+    QString result;
+    sqlite3_stmt* stmt = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(stmt);
+    if (code == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        raiseSqlite(db, code);
+    return result;
+}
+
+void setEngineMark(sqlite3* db) {
+    exec(db, QByteArray("PRAGMA application_id=" + QByteArray::number(engineFileId)).constData());
+}
+
+void writePasswordHash(sqlite3* db, const QString& hash) {
+    QByteArray insert = QByteArray("INSERT INTO ") + passwordTable + " (Hash) VALUES (?)";
+    sqlite3_stmt* stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, insert.constData(), -1, &stmt, nullptr));
+    QByteArray stored = hash.toUtf8();
+    sqlite3_bind_text(stmt, 1, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
+    int code = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    check(db, code);
+}
+
+void createPasswordTable(sqlite3* db) {
+    exec(db, (QByteArray("CREATE TABLE IF NOT EXISTS ") + passwordTable + " (Hash TEXT NOT NULL)")
+                 .constData());
+}
+
+bool isWritable(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
 QString storedPasswordHash(sqlite3* db) {
@@ -105,10 +235,15 @@ struct DatabaseState {
     sqlite3* db = nullptr;
     QString path;
     ShareMode shareMode = ShareMode::DenyNone;
+    bool readOnly = false;
     FileLock lock;
     Schema schema;
     QHash<QString, std::shared_ptr<const StatementPlan>> plans;
     bool inTransaction = false;
+    bool marked = false;          // the file carries the engine's mark
+    bool ownFile = false;         // marked, or made by the engine before marks
+    bool takeOverPending = false; // an own file to switch to WAL / mark on the first write
+    bool inWal = false;
 
     void requireOpen() const {
         if (!db)
@@ -132,6 +267,54 @@ struct DatabaseState {
         plans.clear();
         schema.load(db);
     }
+
+    // Reads what the file is without writing to it.
+    void readFileKind() {
+        inWal = pragmaText(db, "PRAGMA journal_mode").compare(u"wal", Qt::CaseInsensitive) == 0;
+        marked = pragmaText(db, "PRAGMA application_id").toInt() == engineFileId;
+        bool madeBeforeMarks =
+            !marked && !pragmaText(db, "SELECT 1 FROM sqlite_master WHERE sql LIKE '%JETTEXT%' "
+                                       "LIMIT 1")
+                            .isEmpty();
+        connection->codePointYo = madeBeforeMarks;
+        ownFile = marked || madeBeforeMarks;
+        takeOverPending = !readOnly && ownFile && (!inWal || !marked);
+    }
+
+    // Reading leaves a file as it is; the first write to one of the
+    // engine's own files switches it to WAL, and sorts the text indexes of a
+    // file made before "ё" had its place in the alphabet again.
+    void prepareForWrite() {
+        if (!takeOverPending || inTransaction)
+            return;
+        if (!inWal)
+            inWal = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) ==
+                        SQLITE_OK &&
+                    pragmaText(db, "PRAGMA journal_mode").compare(u"wal", Qt::CaseInsensitive) == 0;
+        if (!marked) {
+            exec(db, "BEGIN IMMEDIATE");
+            connection->codePointYo = false;
+            try {
+                exec(db, "REINDEX JETTEXT");
+                setEngineMark(db);
+                exec(db, "COMMIT");
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                connection->codePointYo = true;
+                throw;
+            }
+            marked = true;
+        }
+        takeOverPending = false;
+    }
+
+    // Tables the engine creates make a file its own.
+    void markAfterSchemaChange() {
+        if (marked || readOnly)
+            return;
+        setEngineMark(db);
+        marked = ownFile = true;
+    }
 };
 
 // ---- Database ---------------------------------------------------------------
@@ -142,8 +325,8 @@ Database::~Database() {
     close();
 }
 
-void Database::create(const QString& path) {
-    if (QFileInfo::exists(path))
+void Database::create(const QString& path, const QString& password) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -152,30 +335,37 @@ void Database::create(const QString& path) {
     check(db, code);
     // Writing the journal mode makes a real (non-empty) database file.
     exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "BEGIN IMMEDIATE");
+    setEngineMark(db);
+    if (!password.isEmpty()) {
+        createPasswordTable(db);
+        writePasswordHash(db, HashPassword(password));
+    }
+    exec(db, "COMMIT");
 }
 
 void Database::open(const QString& path, const OpenOptions& options) {
     close();
-    if (!QFileInfo::exists(path)) {
-        if (!options.create)
-            throw Error(QStringLiteral("Не удается найти файл «%1».").arg(path));
-        create(path);
-    }
-    if (isJetFile(path))
-        throw Error(QStringLiteral("Файл «%1» является базой данных Microsoft Access (Jet). Такие "
-                                   "файлы не открываются этой программой; перенесите данные "
-                                   "программой копирования баз данных.")
-                        .arg(path));
+    if (options.create && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        create(path, options.password);
+    inspectFile(path);
     bool exclusive = options.shareMode == ShareMode::Exclusive;
-    if (!d->lock.acquire(path, exclusive))
+    switch (d->lock.tryLock(path, exclusive)) {
+    case FileLock::Result::Acquired:
+        break;
+    case FileLock::Result::CannotOpen:
+        throw unreadable(path, errno);
+    case FileLock::Result::Held:
         throw Error(
+            ErrorKind::FileInUse,
             exclusive
                 ? QStringLiteral("Не удается открыть файл «%1» монопольно: он уже "
                                  "используется.")
                       .arg(path)
                 : QStringLiteral("Файл «%1» открыт монопольно другим пользователем.").arg(path));
+    }
     try {
-        openConnection(path);
+        openConnection(path, options);
         checkPassword(options.password);
     } catch (...) {
         d->connection.reset();
@@ -185,24 +375,42 @@ void Database::open(const QString& path, const OpenOptions& options) {
     }
     d->path = path;
     d->shareMode = options.shareMode;
+    d->readOnly = options.readOnly;
 }
 
-void Database::openConnection(const QString& path) {
+void Database::openConnection(const QString& path, const OpenOptions& options) {
+    bool readOnly = options.readOnly;
     auto connection = std::make_shared<Connection>();
-    int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &connection->handle,
-                               SQLITE_OPEN_READWRITE, nullptr);
+    // Reading only, a writable file is still opened for writing, so that the
+    // last connection to close takes the journal files away again; the
+    // connection itself refuses every change.
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READWRITE;
+    if (readOnly && !isWritable(path)) {
+        flags = SQLITE_OPEN_READONLY;
+        // Where no journal can be made beside the file and none lies there,
+        // nobody writes the file: it is read as it lies (read-only media).
+        if (!isWritable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")) {
+            name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+    int code = sqlite3_open_v2(name.constData(), &connection->handle, flags, nullptr);
     sqlite3* db = connection->handle;
     check(db, code);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
-    exec(db, "PRAGMA journal_mode=WAL");
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    if (readOnly)
+        exec(db, "PRAGMA query_only=1");
     exec(db, "PRAGMA synchronous=FULL");
     exec(db, "PRAGMA foreign_keys=OFF");
     exec(db, "PRAGMA cache_size=-65536"); // 64 MB: journals read whole tables
-    registerRuntime(db);
+    registerRuntime(db, &connection->codePointYo);
     d->connection = connection;
     d->db = db;
+    d->readOnly = readOnly;
     d->schema.load(db);
+    d->readFileKind();
 }
 
 // The password gate of the file: a file without a stored hash opens with any
@@ -210,7 +418,7 @@ void Database::openConnection(const QString& path) {
 void Database::checkPassword(const QString& password) {
     QString hash = storedPasswordHash(d->db);
     if (!hash.isEmpty() && !VerifyPassword(password, hash))
-        throw Error(QStringLiteral("Недопустимый пароль."));
+        throw Error(ErrorKind::WrongPassword, QStringLiteral("Недопустимый пароль."));
 }
 
 void Database::changePassword(const QString& newPassword, const QString& oldPassword) {
@@ -219,12 +427,12 @@ void Database::changePassword(const QString& newPassword, const QString& oldPass
     QString hash = storedPasswordHash(d->db);
     bool oldMatches = hash.isEmpty() ? oldPassword.isEmpty() : VerifyPassword(oldPassword, hash);
     if (!oldMatches)
-        throw Error(QStringLiteral("Недопустимый пароль."));
-    QByteArray table(passwordTable);
+        throw Error(ErrorKind::WrongPassword, QStringLiteral("Недопустимый пароль."));
+    d->prepareForWrite();
     exec(d->db, "SAVEPOINT jet_password");
     try {
-        exec(d->db, ("CREATE TABLE IF NOT EXISTS " + table + " (Hash TEXT NOT NULL)").constData());
-        exec(d->db, ("DELETE FROM " + table).constData());
+        createPasswordTable(d->db);
+        exec(d->db, (QByteArray("DELETE FROM ") + passwordTable).constData());
         if (!newPassword.isEmpty())
             storePasswordHash(HashPassword(newPassword));
         exec(d->db, "RELEASE jet_password");
@@ -236,14 +444,7 @@ void Database::changePassword(const QString& newPassword, const QString& oldPass
 }
 
 void Database::storePasswordHash(const QString& hash) {
-    QByteArray insert = QByteArray("INSERT INTO ") + passwordTable + " (Hash) VALUES (?)";
-    sqlite3_stmt* stmt = nullptr;
-    check(d->db, sqlite3_prepare_v2(d->db, insert.constData(), -1, &stmt, nullptr));
-    QByteArray stored = hash.toUtf8();
-    sqlite3_bind_text(stmt, 1, stored.constData(), int(stored.size()), SQLITE_TRANSIENT);
-    int code = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    check(d->db, code);
+    writePasswordHash(d->db, hash);
 }
 
 void Database::close() {
@@ -252,9 +453,12 @@ void Database::close() {
     if (d->inTransaction)
         sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->inTransaction = false;
+    // Statistics are brought up to date only after writing: a file that
+    // was only read is left as it was.
+    if (sqlite3_total_changes(d->db) > 0)
+        sqlite3_exec(d->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
     // The last connection folds the journal back so the closed database is
     // one file again.
-    sqlite3_exec(d->db, "PRAGMA optimize", nullptr, nullptr, nullptr);
     if (d->lock.isSoleHolder())
         sqlite3_exec(d->db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     d->plans.clear();
@@ -340,7 +544,10 @@ void Database::begin() {
     d->requireOpen();
     if (d->inTransaction)
         throw Error(QStringLiteral("Транзакция уже начата."));
-    exec(d->db, "BEGIN IMMEDIATE");
+    d->prepareForWrite();
+    // A reader's transaction takes no write lock; from its first read on it
+    // sees one state of the file while others write.
+    exec(d->db, d->readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     d->inTransaction = true;
 }
 
@@ -470,6 +677,8 @@ struct Statement::Impl {
     // Several steps land together or not at all.
     void start() {
         sqlite3* db = handle();
+        if (!sqlite3_stmt_readonly(steps.front()))
+            database->prepareForWrite();
         bool several = steps.size() > 1;
         if (several)
             exec(db, "SAVEPOINT jet_statement");
@@ -496,8 +705,10 @@ struct Statement::Impl {
             throw;
         }
         started = true;
-        if (plan->changesSchema)
+        if (plan->changesSchema) {
+            database->markAfterSchemaChange();
             database->schemaChanged();
+        }
     }
 
     bool step() {

@@ -53,6 +53,12 @@ struct OpenOptions {
     QString password; // ignored when the file has none, as Jet ignores it
     ShareMode shareMode = ShareMode::DenyNone;
     bool create = false; // create a new empty database when the file does not exist
+    // Reads only: the file is never written (a statement that would write
+    // fails), so it may sit on read-only media.
+    bool readOnly = false;
+    // How long a statement waits for another connection's write to end
+    // before it fails as "file in use".
+    int busyTimeoutMs = 5000;
 };
 
 class Database {
@@ -62,8 +68,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Creates a new empty database file; fails when the file exists.
-    static void create(const QString& path);
+    // Creates a new empty database file, with the password when one is
+    // given; fails when the file exists.
+    static void create(const QString& path, const QString& password = {});
 
     void open(const QString& path, const OpenOptions& options = {});
     void close(); // the last connection to close checkpoints the file into one
@@ -85,7 +92,8 @@ public:
     // The value of "SELECT @@IDENTITY": the last counter value inserted.
     qint64 lastInsertId() const;
 
-    // Transactions do not nest: begin() inside one raises an error.
+    // Transactions do not nest: begin() inside one raises an error. On a
+    // read-only database the transaction reads one state of the file.
     void begin();
     void commit();
     void rollback();
@@ -108,7 +116,7 @@ public:
 
 private:
     friend class Statement;
-    void openConnection(const QString& path);
+    void openConnection(const QString& path, const OpenOptions& options);
     void checkPassword(const QString& password);
     // ALTER DATABASE PASSWORD: exclusive mode and the right old password only.
     void changePassword(const QString& newPassword, const QString& oldPassword);

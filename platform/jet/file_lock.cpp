@@ -12,17 +12,18 @@ FileLock::~FileLock() {
     release();
 }
 
-bool FileLock::acquire(const QString& path, bool exclusive) {
+FileLock::Result FileLock::tryLock(const QString& path, bool exclusive) {
     release();
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in the file's place cannot hold us.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
-        return false;
+        return Result::CannotOpen;
     if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         release();
-        return false;
+        return Result::Held;
     }
     exclusive_ = exclusive;
-    return true;
+    return Result::Acquired;
 }
 
 bool FileLock::isSoleHolder() const {

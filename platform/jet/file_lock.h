@@ -14,8 +14,15 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // False when another connection holds a conflicting lock.
-    bool acquire(const QString& path, bool exclusive);
+    enum class Result { Acquired, Held, CannotOpen };
+    // Held when another connection holds a conflicting lock; CannotOpen when
+    // the file cannot be opened for reading at all (errno tells why).
+    Result tryLock(const QString& path, bool exclusive);
+    // Whether the lock was taken, for callers to which both failures mean
+    // the same.
+    bool acquire(const QString& path, bool exclusive) {
+        return tryLock(path, exclusive) == Result::Acquired;
+    }
     // Whether this is the only connection that has the file open.
     bool isSoleHolder() const;
     void release();

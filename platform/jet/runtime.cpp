@@ -42,7 +42,18 @@ char32_t foldCase(char32_t cp) {
     return QChar::toCaseFolded(cp);
 }
 
-int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
+// Letters compare by their code points, but for "ё", which the alphabet
+// puts between "е" and "ж": weights are twice the code points, which leaves
+// room for it. A file whose indexes were built before keeps "ё" at its code
+// point (`codePointYo`).
+unsigned sortWeight(char32_t folded, const void* codePointYo) {
+    constexpr char32_t yo = 0x451, ye = 0x435;
+    if (folded == yo && !(codePointYo && *static_cast<const bool*>(codePointYo)))
+        return ye * 2 + 1;
+    return unsigned(folded) * 2;
+}
+
+int compareText(void* codePointYo, int n1, const void* s1, int n2, const void* s2) {
     auto* a = static_cast<const unsigned char*>(s1);
     auto* b = static_cast<const unsigned char*>(s2);
     const unsigned char* aEnd = a + n1;
@@ -76,7 +87,7 @@ int compareText(void*, int n1, const void* s1, int n2, const void* s2) {
         char32_t ca = foldCase(nextCodePoint(a, aEnd));
         char32_t cb = foldCase(nextCodePoint(b, bEnd));
         if (ca != cb)
-            return ca < cb ? -1 : 1;
+            return sortWeight(ca, codePointYo) < sortWeight(cb, codePointYo) ? -1 : 1;
     }
     if (a < aEnd)
         return 1;
@@ -890,8 +901,9 @@ const ScalarSpec scalars[] = {
 
 } // namespace
 
-void registerRuntime(sqlite3* db) {
-    sqlite3_create_collation_v2(db, textCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
+void registerRuntime(sqlite3* db, const bool* codePointYo) {
+    sqlite3_create_collation_v2(db, textCollation, SQLITE_UTF8, const_cast<bool*>(codePointYo),
+                                compareText, nullptr);
     for (const ScalarSpec& spec : scalars) {
         int flags =
             SQLITE_UTF8 | SQLITE_INNOCUOUS | (spec.deterministic ? SQLITE_DETERMINISTIC : 0);

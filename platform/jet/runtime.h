@@ -8,6 +8,9 @@ struct sqlite3;
 
 namespace jet {
 
-void registerRuntime(sqlite3* db);
+// `codePointYo`, when given, switches the text order of the connection back
+// to the one its file's indexes were built with before "ё" was sorted in its
+// place in the alphabet; it is read on every comparison.
+void registerRuntime(sqlite3* db, const bool* codePointYo = nullptr);
 
 } // namespace jet

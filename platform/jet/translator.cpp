@@ -1129,9 +1129,24 @@ private:
             writeParenthesised(operand, out);
             return;
         }
-        // NOT of a number is Jet's bitwise complement.
-        out += u"~";
+        // NOT of a number is Jet's bitwise complement; two of them cancel
+        // out on a whole number, and SQLite's parser is spared the nesting.
+        bool complement = true;
+        while (isNot(operand) && !isPredicate(operand) &&
+               isWholeNumberType(operand->args[0]->type)) {
+            operand = operand->args[0];
+            complement = !complement;
+        }
+        if (complement)
+            out += u"~";
         writeParenthesised(operand, out);
+    }
+
+    static bool isNot(const Expr* e) { return e->kind == ExprKind::Unary && is(e->op, u"NOT"); }
+
+    static bool isWholeNumberType(JetType type) {
+        return type == JetType::Boolean || type == JetType::Byte || type == JetType::Integer ||
+               type == JetType::Long || type == JetType::Counter;
     }
 
     // Text comparisons ignore letter case: a column carries the collation
@@ -1181,10 +1196,19 @@ private:
             writeQuery(e->query, out);
             out += u')';
             return;
-        case ExprKind::Unary:
-            out += u"NOT ";
-            writeParenthesised(e->args[0], out, Context::Condition);
+        case ExprKind::Unary: {
+            // NOT NOT p is p in three-valued logic as well.
+            Expr* operand = e->args[0];
+            bool negated = true;
+            while (isNot(operand) && isPredicate(operand)) {
+                operand = operand->args[0];
+                negated = !negated;
+            }
+            if (negated)
+                out += u"NOT ";
+            writeParenthesised(operand, out, Context::Condition);
             return;
+        }
         default:
             break;
         }
@@ -1224,7 +1248,13 @@ private:
     void writeLogical(Expr* e, SqlText& out) {
         QStringView op = e->op;
         if (is(op, u"AND") || is(op, u"OR")) {
-            writeParenthesised(e->args[0], out, Context::Condition);
+            // A chain a OR b OR c is written flat: SQLite's parser has a
+            // small stack, and a parenthesis per step overflows it.
+            Expr* left = e->args[0];
+            if (left->kind == ExprKind::Binary && isPredicate(left) && sameName(left->op, op))
+                writeLogical(left, out);
+            else
+                writeParenthesised(left, out, Context::Condition);
             out += is(op, u"AND") ? u" AND " : u" OR ";
             writeParenthesised(e->args[1], out, Context::Condition);
             return;
@@ -1244,7 +1274,7 @@ private:
         if (is(op, u"&"))
             return writeConcat(e, out);
         if (is(op, u"+") && e->type == JetType::Memo) {
-            writeParenthesised(a, out);
+            writeChainOperand(a, e, out);
             out += u" || ";
             writeParenthesised(b, out);
             return;
@@ -1258,18 +1288,56 @@ private:
             return writeCall(is(op, u"\\") ? u"jet_intdiv"
                                            : (is(op, u"MOD") ? u"jet_mod" : u"jet_power"),
                              a, b, out);
-        writeParenthesised(a, out);
+        writeChainOperand(a, e, out);
         out += u' ';
         out += op;
         out += u' ';
         writeParenthesised(b, out);
     }
 
+    // The SQLite operator a binary node is written with between its
+    // operands, empty when it becomes a function call.
+    QStringView inlineOperator(const Expr* e) const {
+        if (e->kind != ExprKind::Binary || isPredicate(e))
+            return {};
+        QStringView op = e->op;
+        const Expr* a = e->args[0];
+        const Expr* b = e->args[1];
+        if (is(op, u"AND"))
+            return u"&";
+        if (is(op, u"OR"))
+            return u"|";
+        if (isLogical(op) || is(op, u"&") || is(op, u"/") || is(op, u"\\") || is(op, u"MOD") ||
+            is(op, u"^"))
+            return {};
+        if (is(op, u"+") && e->type == JetType::Memo)
+            return u"||";
+        if ((is(op, u"+") || is(op, u"-")) &&
+            (a->type == JetType::DateTime || b->type == JetType::DateTime))
+            return {};
+        return op;
+    }
+
+    // The left operand of a left-associative chain (a + b - c, a * b * c,
+    // a || b || c) is written without parentheses: SQLite groups it the same
+    // way, and its parser's small stack overflows on a parenthesis per step.
+    void writeChainOperand(Expr* left, const Expr* parent, SqlText& out) {
+        QStringView outer = inlineOperator(parent);
+        QStringView inner = inlineOperator(left);
+        auto additive = [](QStringView op) { return op == u"+" || op == u"-"; };
+        bool sameLevel =
+            !inner.isEmpty() && (inner == outer || (additive(inner) && additive(outer)));
+        if (sameLevel)
+            writeExpr(left, out, Context::Value);
+        else
+            writeParenthesised(left, out);
+    }
+
     // AND, OR, XOR, EQV, IMP of numbers work bit by bit, as in Jet.
     void writeBitwise(Expr* e, SqlText& out) {
         QStringView op = e->op;
         if (is(op, u"AND") || is(op, u"OR")) {
-            writeParenthesised(e->args[0], out);
+            writeChainOperand(e->args[0], e, out);
             out += is(op, u"AND") ? u" & " : u" | ";
             writeParenthesised(e->args[1], out);
             return;
@@ -1644,7 +1712,7 @@ private:
         Select* first = st.query->members.front();
         if (st.query->members.size() > 1)
             raiseUnsupported(QStringLiteral("SELECT ... INTO с UNION"), 1);
-        if (schema_.find(first->into))
+        if (schema_.find(first->into) || isSystemTable(first->into))
             throw Error(QStringLiteral("Таблица «%1» уже существует").arg(first->into));
         SqlText create(u"CREATE TABLE ");
         appendQuoted(create, first->into);

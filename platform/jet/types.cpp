@@ -64,4 +64,7 @@ const ColumnInfo* TableInfo::findColumn(const QString& name) const {
 Error::Error(const QString& message, int position)
     : std::runtime_error(message.toStdString()), message_(message), position_(position) {}
 
+Error::Error(ErrorKind kind, const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message), position_(0), kind_(kind) {}
+
 } // namespace jet

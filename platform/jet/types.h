@@ -75,18 +75,35 @@ struct ResultColumn {
     bool autoIncrement = false;
 };
 
+// What went wrong, for callers that answer some failures in their own way
+// (a login window asks for the password again); the message stays the text
+// to show.
+enum class ErrorKind {
+    Other,          // a statement's own error and everything not listed
+    FileNotFound,   // no file at the path
+    Unreadable,     // the file exists but may not be read
+    NotADatabase,   // not a database file (empty, foreign, a folder, a pipe) or damaged
+    ForeignJetFile, // a genuine Access (Jet) file
+    WrongPassword,  // the file's password does not match
+    FileInUse,      // another connection holds the file or its lock
+    ReadOnly,       // the file or its folder may not be written
+};
+
 // Every engine failure. message() is Russian, ready to show to the user;
 // position() is the 1-based character position in the Jet statement of the
 // construct at fault, 0 when the error has none.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message, int position = 0);
+    Error(ErrorKind kind, const QString& message);
     const QString& message() const { return message_; }
     int position() const { return position_; }
+    ErrorKind kind() const { return kind_; }
 
 private:
     QString message_;
     int position_;
+    ErrorKind kind_ = ErrorKind::Other;
 };
 
 } // namespace jet

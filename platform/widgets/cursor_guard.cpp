@@ -3,10 +3,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-TCursorGuard::TCursorGuard() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+TCursorGuard::TCursorGuard()
+    : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 TCursorGuard::~TCursorGuard() {
-    QGuiApplication::restoreOverrideCursor();
+    if (shown_)
+        QGuiApplication::restoreOverrideCursor();
 }

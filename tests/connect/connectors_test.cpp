@@ -229,6 +229,24 @@ TEST_F(ConnectorsTest, FailedLoginTellsWhyAndShowsTheWindowAgain) {
         << "the database password is not saved";
 }
 
+TEST_F(ConnectorsTest, FailuresAreToldByTheirKind) {
+    SetDatabasePassword(QStringLiteral("secret"));
+    jet::Database holder;
+    auto connector = Connector();
+    connector->Answers = {Login(database_, QStringLiteral("wrong")), [&](TScriptedConnector& c) {
+                              holder.open(database_, {.password = QStringLiteral("secret"),
+                                                      .shareMode = jet::ShareMode::Exclusive});
+                              return Login(database_, QStringLiteral("secret"))(c);
+                          }};
+    EXPECT_EQ(Run(*connector), crNone);
+    EXPECT_EQ(connector->LastErrorKind, jet::ErrorKind::FileInUse);
+    ASSERT_EQ(answers_.Messages.size(), 2);
+    EXPECT_EQ(answers_.Messages[0],
+              QStringLiteral("WarningBox: Неверное имя пользователя или пароль"));
+    EXPECT_TRUE(answers_.Messages[1].contains(QStringLiteral("монопольно")))
+        << answers_.Messages[1].toStdString();
+}
+
 TEST_F(ConnectorsTest, LegacyProfileIsConvertedOnceAndDeleted) {
     const QString legacy = kJet + QStringLiteral("Data Source=/legacy.mdb");
     {

@@ -9,6 +9,7 @@ struct ParametersCase {
     QString source;
     QString target;
     bool importMode;
+    bool defaultFiles = false;
 };
 
 class ReadCopyParametersTest : public ::testing::TestWithParam<ParametersCase> {};
@@ -20,12 +21,13 @@ TEST_P(ReadCopyParametersTest, TakesFileNamesFromPositionsOneAndThree) {
     EXPECT_EQ(parameters.SourceFile, c.source);
     EXPECT_EQ(parameters.TargetFile, c.target);
     EXPECT_EQ(parameters.ImportMode, c.importMode);
+    EXPECT_EQ(parameters.DefaultFiles, c.defaultFiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadCopyParametersTest,
     ::testing::Values(
-        ParametersCase{{}, "/opt/kavrel/Data.mdb", "/opt/kavrel/DataNew.mdb", false},
+        ParametersCase{{}, "/opt/kavrel/Data.mdb", "/opt/kavrel/DataNew.mdb", false, true},
         ParametersCase{
             {"/a/Old.mdb", "Null", "/b/Data.mdb", "Null", "1"}, "/a/Old.mdb", "/b/Data.mdb", true},
         ParametersCase{
@@ -35,20 +37,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParametersCase{{"/a/Old.mdb"}, "/opt/kavrel/Data.mdb", "", false},
         ParametersCase{{"", "", "/b/Data.mdb"}, "", "/opt/kavrel/DataNew.mdb", false},
         ParametersCase{
-            {"", "", "", "", "1"}, "/opt/kavrel/Data.mdb", "/opt/kavrel/DataNew.mdb", true}));
+            {"", "", "", "", "1"}, "/opt/kavrel/Data.mdb", "/opt/kavrel/DataNew.mdb", true, true}));
 
-TEST(PasswordFromParameterTest, NullOrAnEmptyQuotedValueMeansNoPassword) {
-    for (const char* none : {"Null", "null", "NULL", "\"\"", "''", ""})
-        EXPECT_EQ(PasswordFromParameter(QString::fromUtf8(none)), QString()) << none;
-    for (const char* password : {"secret", "Nullx", "\"", "'a'", "пароль"})
-        EXPECT_EQ(PasswordFromParameter(QString::fromUtf8(password)), QString::fromUtf8(password));
-}
-
-TEST(ReadCopyParametersTest, PasswordsComeFromPositionsTwoAndFour) {
-    const TCopyParameters parameters = ReadCopyParameters(
-        {"/a/Old.mdb", "старый", "/b/Data.mdb", "Null", "1"}, QStringLiteral("/opt/kavrel"));
-    EXPECT_EQ(parameters.SourcePassword, QStringLiteral("старый"));
-    EXPECT_EQ(parameters.TargetPassword, QString());
+// "null" or "''" may be a database's real password.
+TEST(ReadCopyParametersTest, PasswordsComeFromPositionsTwoAndFourAsTheyAre) {
+    for (const char* password : {"старый", "Null", "null", "''", "\"\"", ""}) {
+        const TCopyParameters parameters = ReadCopyParameters(
+            {"/a/Old.mdb", password, "/b/Data.mdb", password, "1"}, QStringLiteral("/opt/kavrel"));
+        EXPECT_EQ(parameters.SourcePassword, QString::fromUtf8(password));
+        EXPECT_EQ(parameters.TargetPassword, QString::fromUtf8(password));
+    }
 }
 
 } // namespace

@@ -254,14 +254,45 @@ TEST_F(CopyTest, AnExistingTransferOperationIsNotAddedAgain) {
     EXPECT_EQ(SelectRows(target, "SELECT id FROM GroupBudget"), (Rows{{"20"}}));
 }
 
-TEST_F(CopyTest, NothingIsCopiedWithoutBothFiles) {
+// A file named on the command line must be there; the program folder's own
+// files may be missing, and then there is nothing to upgrade.
+TEST_F(CopyTest, AMissingNamedFileIsReportedAndChangesNothing) {
     CreateDatabase(target, targetScript);
     const QStringList before = DumpDatabase(target);
-    EXPECT_EQ(RunCopy(Parameters(false)), 0);
-    EXPECT_EQ(RunCopy({QString(), {}, target, {}, true}), 0);
+    EXPECT_EQ(RunCopy(Parameters(false)), 1);
+    EXPECT_EQ(RunCopy({QString(), {}, target, {}, true}), 1);
+    EXPECT_EQ(RunCopy({target, {}, QString(), {}, true}), 1);
+    EXPECT_EQ(errors,
+              QStringList({QStringLiteral("Копирование из базы данных «%1» невозможно: файл не "
+                                          "найден.")
+                               .arg(source),
+                           QStringLiteral("Не указан файл базы данных, из которой копируются "
+                                          "данные."),
+                           QStringLiteral("Не указан файл базы данных, в которую копируются "
+                                          "данные.")}));
+    errors.clear();
+    TCopyParameters folderFiles = Parameters(false);
+    folderFiles.DefaultFiles = true;
+    EXPECT_EQ(RunCopy(folderFiles), 0);
     EXPECT_EQ(errors, QStringList());
     EXPECT_EQ(FilesInFolder(), QStringList{"DataNew.mdb"});
     EXPECT_EQ(DumpDatabase(target), before);
+}
+
+// "null", "''" and the like are passwords like any other.
+TEST_F(CopyTest, PasswordsThatLookEmptyAreRealPasswords) {
+    const QString password = QStringLiteral("null");
+    CreateFiles(password, QStringLiteral("''"));
+    ASSERT_EQ(RunCopy(Parameters(true, password, QStringLiteral("''"))), 0);
+    EXPECT_EQ(errors, QStringList());
+    ExpectCopiedData(target, QStringLiteral("''"));
+
+    // Kavrel names a database without a password "Null".
+    QFile::remove(target);
+    CreateDatabase(target, targetScript);
+    ASSERT_EQ(RunCopy(Parameters(true, password, QStringLiteral("Null"))), 0);
+    EXPECT_EQ(errors, QStringList());
+    ExpectCopiedData(target);
 }
 
 // Every failure is shown, changes neither file and swaps nothing.
@@ -294,8 +325,11 @@ TEST_P(CopyFailureTest, LeavesBothFilesAsTheyWere) {
 
     EXPECT_EQ(RunCopy(c.parameters(*this)), 1);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QString::fromUtf8(c.message)))
-        << errors[0].toStdString() << " lacks " << c.message;
+    const QString message = QString::fromUtf8(c.message)
+                                .replace(QStringLiteral("{source}"), source)
+                                .replace(QStringLiteral("{target}"), target);
+    EXPECT_TRUE(errors[0].contains(message))
+        << errors[0].toStdString() << " lacks " << message.toStdString();
     EXPECT_EQ(FilesInFolder(), filesBefore);
     EXPECT_EQ(ContentOf(source), sourceBytes);
     EXPECT_EQ(ContentOf(target), targetBytes);
@@ -310,10 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"WrongSourcePassword",
                     [](CopyTest& t) { t.CreateFiles(QStringLiteral("верный")); }, Upgrade,
-                    "Недопустимый пароль"},
+                    "Копирование из базы данных «{source}» невозможно: Недопустимый пароль."},
         FailureCase{"WrongTargetPassword",
                     [](CopyTest& t) { t.CreateFiles({}, QStringLiteral("верный")); }, Upgrade,
-                    "Недопустимый пароль"},
+                    "Копирование в базу данных «{target}» невозможно: Недопустимый пароль."},
         FailureCase{"SourceIsNotADatabase",
                     [](CopyTest& t) {
                         t.CreateFiles();

@@ -3,6 +3,7 @@
 #include "copier_fixture.h"
 #include "platform/jet/database.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +59,65 @@ QByteArray ContentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+const QString insertFromElsewhere =
+    QStringLiteral("INSERT INTO DvizhenieDeneg (Del, Summa, TypeOper_ID, AccountTo, Comment) "
+                   "VALUES (0, 1, 1, 1, 'из другой программы')");
+
+// Another program holding a database open and writing into it when told.
+class THolder {
+public:
+    explicit THolder(const QString& path) {
+        process.start(QStringLiteral(DATABASE_HOLDER_PATH), {path});
+    }
+    ~THolder() {
+        process.kill();
+        process.waitForFinished();
+    }
+    QString ReadLine() {
+        while (!process.canReadLine() && process.waitForReadyRead(10000)) {
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    QString Run(const QString& sql) {
+        process.write(sql.toUtf8() + '\n');
+        return ReadLine();
+    }
+    void Close() {
+        process.closeWriteChannel();
+        process.waitForFinished();
+    }
+    void Kill() {
+        process.kill();
+        process.waitForFinished();
+    }
+
+private:
+    QProcess process;
+};
+
+struct TRun {
+    int ExitCode = -1;
+    QProcess::ExitStatus Status = QProcess::CrashExit;
+    QString Errors;
+};
+
+// An upgrade as an install script runs it: no display, no Qt platform.
+TRun RunUpgrade(const QStringList& arguments) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(MIGRATO_PATH), arguments);
+    TRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Status = process.exitStatus();
+    run.Errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
 class MigratoProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +136,14 @@ protected:
         process.start(QStringLiteral(MIGRATO_PATH),
                       {source, QStringLiteral("Null"), target, QStringLiteral("\"\""), mode});
         ASSERT_TRUE(process.waitForStarted());
+    }
+
+    TRun Upgrade() const { return RunUpgrade({source, QString(), target, QString()}); }
+
+    QStringList FilesInFolder() const {
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        return files;
     }
 
     QTemporaryDir dir;
@@ -120,5 +191,84 @@ TEST_F(MigratoProcessTest, ACopyKilledHalfWayLeavesTheTargetAsItWas) {
     EXPECT_EQ(DumpDatabase(target), targetBefore);
     EXPECT_EQ(ContentOf(source), sourceBefore);
 }
+
+// A user's program that has the old file open may still write into it: the
+// upgrade refuses before anything changes, and no row is lost.
+TEST_F(MigratoProcessTest, AnUpgradeRefusesWhileAnotherProgramHoldsTheOldFile) {
+    AddMovements(source, 10);
+    const QStringList targetBefore = DumpDatabase(target);
+    THolder holder(source);
+    ASSERT_EQ(holder.ReadLine(), QStringLiteral("ready"));
+    ASSERT_EQ(holder.Run(insertFromElsewhere), QStringLiteral("ok"));
+
+    const TRun upgrade = Upgrade();
+    EXPECT_EQ(upgrade.Status, QProcess::NormalExit);
+    EXPECT_EQ(upgrade.ExitCode, 1);
+    EXPECT_EQ(upgrade.Errors, QStringLiteral("Файл «%1» используется другой программой. Закройте "
+                                             "её и повторите копирование.\n")
+                                  .arg(source));
+
+    ASSERT_EQ(holder.Run(insertFromElsewhere), QStringLiteral("ok"));
+    holder.Close();
+    EXPECT_EQ(FilesInFolder(), (QStringList{"Data.mdb", "Old.mdb"}));
+    EXPECT_EQ(SelectRows(source, "SELECT COUNT(*) FROM DvizhenieDeneg"), (Rows{{"12"}}));
+    EXPECT_EQ(DumpDatabase(target), targetBefore);
+}
+
+// A program killed while it had the old file open leaves its last rows in the
+// journal beside the file: they travel with the old data, and no journal is
+// left to be applied to the new file.
+TEST_F(MigratoProcessTest, AnUpgradeKeepsTheRowsLeftInTheOldFilesJournal) {
+    THolder holder(source);
+    ASSERT_EQ(holder.ReadLine(), QStringLiteral("ready"));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(holder.Run(insertFromElsewhere), QStringLiteral("ok"));
+    holder.Kill();
+    ASSERT_GT(QFileInfo(source + QStringLiteral("-wal")).size(), 0);
+
+    const TRun upgrade = Upgrade();
+    EXPECT_EQ(upgrade.ExitCode, 0) << upgrade.Errors.toStdString();
+    EXPECT_EQ(upgrade.Errors, QString());
+    EXPECT_EQ(FilesInFolder(), (QStringList{"DataOld0.mdb", "Old.mdb"}));
+    const QString kept = dir.filePath(QStringLiteral("DataOld0.mdb"));
+    EXPECT_EQ(SelectRows(kept, "SELECT COUNT(*) FROM DvizhenieDeneg"), (Rows{{"5"}}));
+    EXPECT_EQ(SelectRows(source, "SELECT COUNT(*), MIN(Comment) FROM DvizhenieDeneg"),
+              (Rows{{"5", "из другой программы"}}));
+}
+
+// The old file on a read-only medium: a read-only file in a read-only
+// folder, which not even the journal can be written beside.
+TEST_F(MigratoProcessTest, ImportsFromReadOnlyMedia) {
+    AddMovements(source, 7);
+    const QString media = dir.filePath(QStringLiteral("media"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("media")));
+    const QString readOnlySource = media + QStringLiteral("/Old.mdb");
+    ASSERT_TRUE(QFile::rename(source, readOnlySource));
+    const QByteArray sourceBefore = ContentOf(readOnlySource);
+    ASSERT_EQ(chmod(QFile::encodeName(readOnlySource).constData(), 0444), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(media).constData(), 0555), 0);
+    // The target's folder stays writable for whoever runs the copy.
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(target).constData(), 0666), 0);
+
+    QProcess import;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    import.setProcessEnvironment(environment);
+    // Permissions do not bind root: the copy runs as an ordinary user then.
+    if (geteuid() == 0)
+        import.setChildProcessModifier([] {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(99);
+});
+import.start(QStringLiteral(MIGRATO_PATH),
+             {readOnlySource, QString(), target, QString(), QStringLiteral("1")});
+ASSERT_TRUE(import.waitForFinished(60000));
+chmod(QFile::encodeName(media).constData(), 0755);
+EXPECT_EQ(import.exitCode(), 0) << import.readAllStandardError().toStdString();
+EXPECT_EQ(SelectRows(target, "SELECT COUNT(*) FROM DvizhenieDeneg"), (Rows{{"7"}}));
+EXPECT_EQ(QDir(media).entryList(QDir::Files | QDir::Hidden), QStringList{"Old.mdb"});
+EXPECT_EQ(ContentOf(readOnlySource), sourceBefore);
+} // namespace
 
 } // namespace

@@ -220,6 +220,27 @@ TEST_F(MetaLoad, GroupedSelectAggregatesAndGroups) {
     EXPECT_DOUBLE_EQ(grouped.FieldByName(QStringLiteral("Summa@MIN"))->AsFloat(), 100);
 }
 
+// The open result is kept only for the same filter, select-all flag and
+// plain rows: a plain request after a grouped one must not get the groups.
+TEST_F(MetaLoad, SameFilterRequeriesWhenGroupingOrSelectAllChanges) {
+    TRegister journal(QStringLiteral("regDvizhenieDeneg"));
+    journal.FindColumn(QStringLiteral("Summa"))->GroupType = 2;
+    journal.FindColumn(QStringLiteral("Summa"))->AggType = 1;
+    const QString filter = QStringLiteral("[Table_0].[Summa] > 0");
+    EXPECT_EQ(journal.OpenResult(filter, false, true).RecordCount(), 1);
+    EXPECT_TRUE(journal.Grouped);
+
+    TADOQuery& plain = journal.OpenResult(filter, false, false);
+    EXPECT_FALSE(journal.Grouped);
+    EXPECT_EQ(plain.RecordCount(), 2);
+    EXPECT_FALSE(plain.FindField(QStringLiteral("Summa@SUM")));
+    EXPECT_FALSE(plain.FindField(QStringLiteral("DateCreate")));
+
+    // Select-all brings the root table's own columns.
+    EXPECT_TRUE(journal.OpenResult(filter, true, false).FindField(QStringLiteral("DateCreate")));
+    EXPECT_FALSE(journal.OpenResult(filter, false, false).FindField(QStringLiteral("DateCreate")));
+}
+
 TEST_F(MetaLoad, DictionaryResultHidesKeysAndShowsLinkNames) {
     TDictionary types(QStringLiteral("TypeOper"));
     TADOQuery& result = types.OpenResult(QStringLiteral("WHERE [Table_0].[PlusMinus] <> 0"), false);

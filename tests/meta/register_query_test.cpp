@@ -89,6 +89,29 @@ TEST_F(MetaComponents, JournalQueryReplacesAFieldOfAnotherClass) {
     EXPECT_EQ(query->FieldByName(QStringLiteral("Comment"))->AsString(), QStringLiteral("Хлеб"));
 }
 
+TEST_F(MetaComponents, GroupedJournalQueryTakesTheFieldsOfTheGroupedResult) {
+    auto* query = new TRegisterQuery(&Owner);
+    query->SetConnection(&Connection);
+    query->SetLocalName(QStringLiteral("regDvizhenieDeneg"));
+    const QString plainSQL = query->SQL().Text();
+    TMetaColumn* summa = query->Register().FindColumn(QStringLiteral("Summa"));
+    summa->GroupType = 2;
+    summa->AggType = 1;
+    query->Register().FindColumn(QStringLiteral("TypeOper_ID*Name"))->GroupType = 1;
+
+    query->SetGrouped(true);
+    query->Rebuild();
+    EXPECT_EQ(query->SQL().Text(), plainSQL);
+    EXPECT_TRUE(query->FindField(QStringLiteral("Summa@SUM")));
+    EXPECT_TRUE(query->FindField(QStringLiteral("TypeOper_ID*Name")));
+    EXPECT_FALSE(query->FindField(QStringLiteral("Comment")));
+
+    query->SetGrouped(false);
+    query->Rebuild();
+    EXPECT_FALSE(query->FindField(QStringLiteral("Summa@SUM")));
+    EXPECT_TRUE(query->FindField(QStringLiteral("Comment")));
+}
+
 TEST_F(MetaComponents, QuickFilterTableMustBeAJournalTable) {
     TRegisterQuery query;
     query.SetLocalName(QStringLiteral("regCurrency"));

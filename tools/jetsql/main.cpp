@@ -1,6 +1,10 @@
 // jetsql: runs Jet SQL against a database file and prints the rows.
 //
-//   jetsql [--password P] [--create] [--translate] FILE [STATEMENT ...]
+//   jetsql [--password P] [--create] [--exclusive] [--translate] FILE [STATEMENT ...]
+//
+// --create makes FILE when it does not exist, with the password P when one
+// is given; --exclusive opens it for this run alone, as changing the password
+// with ALTER DATABASE PASSWORD needs.
 //
 // Without statements it reads them from standard input, separated by lines
 // holding only GO. A row-returning statement prints a line of column names
@@ -21,14 +25,15 @@ namespace {
 struct Arguments {
     QString password;
     bool create = false;
+    bool exclusive = false;
     bool translate = false;
     QString file;
     std::vector<QString> statements;
 };
 
 void printUsage() {
-    std::fputs("Использование: jetsql [--password ПАРОЛЬ] [--create] [--translate] ФАЙЛ "
-               "[ИНСТРУКЦИЯ ...]\n",
+    std::fputs("Использование: jetsql [--password ПАРОЛЬ] [--create] [--exclusive] [--translate] "
+               "ФАЙЛ [ИНСТРУКЦИЯ ...]\n",
                stderr);
 }
 
@@ -39,6 +44,8 @@ bool parseArguments(int argc, char** argv, Arguments& args) {
             args.password = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == u"--create") {
             args.create = true;
+        } else if (arg == u"--exclusive") {
+            args.exclusive = true;
         } else if (arg == u"--translate") {
             args.translate = true;
         } else if (args.file.isEmpty() && !arg.startsWith(u"--")) {
@@ -55,7 +62,8 @@ bool parseArguments(int argc, char** argv, Arguments& args) {
 void run(jet::Database& db, const QString& sql, QTextStream& out) {
     jet::Statement query = db.prepare(sql);
     if (!query.returnsRows()) {
-        out << "rows affected: " << query.execute() << '\n';
+        int affected = query.execute(); // an error leaves no half line behind
+        out << "rows affected: " << affected << '\n';
         return;
     }
     QStringList names;
@@ -90,6 +98,8 @@ int main(int argc, char** argv) {
         jet::OpenOptions options;
         options.password = args.password;
         options.create = args.create;
+        if (args.exclusive)
+            options.shareMode = jet::ShareMode::Exclusive;
         db.open(args.file, options);
         for (const QString& sql : args.statements) {
             if (args.translate)

@@ -88,6 +88,34 @@ TEST_F(DatabaseTest, PasswordGatesOpeningAndChangesOnlyExclusively) {
     EXPECT_EQ(db.tableNames(), QStringList{"T"});
 }
 
+// The password table belongs to the engine: no statement reaches it, so no
+// statement can lock the file against every password.
+TEST_F(DatabaseTest, StatementsCannotReachTheEnginesTables) {
+    db.close();
+    db.open(path, withPassword({}, jet::ShareMode::Exclusive));
+    db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Name TEXT(10))");
+    db.execute("INSERT INTO T (Name) VALUES ('x')");
+    db.execute("ALTER DATABASE PASSWORD pw null");
+    for (const char* sql : {
+             "SELECT 'x' AS Hash INTO MSysPassword FROM T",
+             "SELECT 'x' AS Hash INTO msyspassword FROM T",
+             "SELECT Name INTO MSysOther FROM T",
+             "SELECT Name INTO sqlite_x FROM T",
+             "CREATE TABLE MSysPassword (Hash TEXT(10))",
+             "INSERT INTO MSysPassword (Hash) VALUES ('x')",
+             "DELETE FROM MSysPassword",
+             "UPDATE MSysPassword SET Hash = 'x'",
+             "DROP TABLE MSysPassword",
+             "SELECT Hash FROM MSysPassword",
+         }) {
+        EXPECT_FALSE(errorOf([&] { db.execute(sql); }).isEmpty()) << sql;
+    }
+    db.close();
+    jet::Database other;
+    other.open(path, withPassword("pw"));
+    EXPECT_EQ(other.tableNames(), QStringList{"T"});
+}
+
 TEST_F(DatabaseTest, ExclusiveModeExcludesOtherConnections) {
     jet::Database second;
     second.open(path);
@@ -110,6 +138,38 @@ TEST_F(DatabaseTest, ClosedDatabaseIsOneFile) {
     EXPECT_FALSE(QFile::exists(path + "-wal"));
     db.open(path);
     EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
+}
+
+TEST_F(DatabaseTest, ReadOnlyOpenReadsAndNeverWrites) {
+    db.execute("CREATE TABLE T (id COUNTER PRIMARY KEY, Name TEXT(10))");
+    db.execute("INSERT INTO T (Name) VALUES ('a')");
+    db.close();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    jet::OpenOptions options;
+    options.readOnly = true;
+    db.open(path, options);
+    EXPECT_EQ(value("SELECT Name FROM T"), QStringLiteral("a"));
+    EXPECT_EQ(errorOf([&] { db.execute("INSERT INTO T (Name) VALUES ('b')"); }),
+              QStringLiteral("База данных открыта только для чтения."));
+    db.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+
+    // Its transaction reads one state while another connection writes.
+    db.open(path, options);
+    db.begin();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    jet::Database writer;
+    writer.open(path);
+    writer.execute("INSERT INTO T (Name) VALUES ('c')");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("1"));
+    db.commit();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM T"), QStringLiteral("2"));
 }
 
 TEST_F(DatabaseTest, FailingStatementsAndScriptsChangeNothing) {

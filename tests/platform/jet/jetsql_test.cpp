@@ -1,7 +1,14 @@
 // The jetsql shell, run as people and scripts run it.
 #include "jet_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,14 +18,28 @@ struct ShellRun {
     QString err;
 };
 
-ShellRun jetsql(const QStringList& arguments, const QByteArray& input = {}) {
+ShellRun jetsql(const QStringList& arguments, const QByteArray& input = {},
+                const std::function<void()>& inChild = {}) {
     QProcess process;
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(JETSQL_PATH), arguments);
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(30000);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, QString(), QStringLiteral("jetsql did not finish")};
+    }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Runs the child as an ordinary user, so that file permissions hold for it
+// even when the tests run as root.
+void dropRoot() {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(99);
 }
 
 class JetsqlTest : public ::testing::Test {
@@ -49,6 +70,11 @@ TEST_F(JetsqlTest, StopsAtTheFirstErrorKeepingEarlierStatements) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, QStringLiteral("rows affected: 1\n"));
     EXPECT_TRUE(run.err.contains(u"«Nope»"));
+    // A statement that fails when it runs prints nothing before its error.
+    run = jetsql({file(), "INSERT INTO T (N) SELECT 1 / (N - N) FROM T"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_FALSE(run.err.isEmpty());
     EXPECT_EQ(jetsql({file(), "SELECT Sum(N) AS S FROM T"}).out, QStringLiteral("S\n1\n"));
 }
 
@@ -62,6 +88,43 @@ TEST_F(JetsqlTest, OpensWithThePassword) {
     db.close();
     EXPECT_EQ(jetsql({file(), "SELECT N FROM T"}).status, 1);
     EXPECT_EQ(jetsql({"--password", "pw", file(), "SELECT N FROM T"}).out, QStringLiteral("N\n"));
+}
+
+TEST_F(JetsqlTest, CreatesWithThePasswordAndChangesItExclusively) {
+    ASSERT_EQ(
+        jetsql({"--create", "--password", "первый", file(), "CREATE TABLE T (N LONG)"}).status, 0);
+    ShellRun run = jetsql({file(), "SELECT N FROM T"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("Недопустимый пароль.\n"));
+    EXPECT_EQ(
+        jetsql({"--password", "первый", file(), "ALTER DATABASE PASSWORD второй первый"}).status,
+        1);
+    run = jetsql(
+        {"--exclusive", "--password", "первый", file(), "ALTER DATABASE PASSWORD второй первый"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(jetsql({"--password", "первый", file(), "SELECT N FROM T"}).status, 1);
+    EXPECT_EQ(jetsql({"--password", "второй", file(), "SELECT N FROM T"}).out,
+              QStringLiteral("N\n"));
+}
+
+// Neither a FIFO nor a file nobody may read is taken for a database, and
+// neither keeps the shell waiting.
+TEST_F(JetsqlTest, RefusesWhatIsNotAReadableFile) {
+    QString fifo = dir.filePath(QStringLiteral("pipe.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ShellRun run = jetsql({fifo, "SELECT 1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(u"не является файлом")) << run.err.toStdString();
+
+    ASSERT_EQ(jetsql({"--create", file(), "CREATE TABLE T (N LONG)"}).status, 0);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    QFile::setPermissions(file(), {});
+    run = jetsql({file(), "SELECT N FROM T"}, {}, dropRoot);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(u"нельзя прочитать")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"монопольно")) << run.err.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // dates, functions, names and result types.
 #include "jet_fixture.h"
 
+#include <QRegularExpression>
+
 #include <ctime>
 
 namespace {
@@ -202,6 +204,78 @@ TEST_F(SemanticsTest, DeepNestingIsRefusedNotOverflowingTheStack) {
         }
     }
     EXPECT_EQ(eval(QString(100, u'(') + "2" + QString(100, u')')), QStringLiteral("2"));
+}
+
+// Chains that people and generated filters write: long ones must run.
+TEST_F(SemanticsTest, LongChainsOfOneOperatorRun) {
+    QStringList terms;
+    for (int i = 0; i < 120; ++i)
+        terms << QStringLiteral("Num = %1").arg(i);
+    EXPECT_EQ(eval(terms.join(" OR ")), QStringLiteral("-1"));
+    EXPECT_EQ(value("SELECT Count(*) FROM One WHERE " + terms.join(" OR ")), QStringLiteral("1"));
+    EXPECT_EQ(value("SELECT Count(*) FROM One WHERE " + terms.join(" AND ")), QStringLiteral("0"));
+    EXPECT_EQ(eval(QStringLiteral("1") + QStringLiteral(" + 1").repeated(150)),
+              QStringLiteral("151"));
+    EXPECT_EQ(eval(QStringLiteral("100") + QStringLiteral(" - 1").repeated(150)),
+              QStringLiteral("-50"));
+    EXPECT_EQ(eval(QStringLiteral("Name") + QStringLiteral(" + 'ы'").repeated(150)),
+              QStringLiteral("Ёлка") + QStringLiteral("ы").repeated(150));
+    EXPECT_EQ(eval(QStringLiteral("1") + QStringLiteral(" * 1").repeated(150)),
+              QStringLiteral("1"));
+    EXPECT_EQ(
+        value("SELECT Count(*) FROM One WHERE " + QStringLiteral("NOT ").repeated(150) + "Num = 7"),
+        QStringLiteral("1"));
+    EXPECT_EQ(
+        value("SELECT Count(*) FROM One WHERE " + QStringLiteral("NOT ").repeated(151) + "Num = 7"),
+        QStringLiteral("0"));
+    EXPECT_EQ(eval(QStringLiteral("NOT ").repeated(150) + "Num"), QStringLiteral("7"));
+    // Grouping of mixed operators is kept.
+    EXPECT_EQ(eval("10 - (2 - 1) - 3"), QStringLiteral("6"));
+    EXPECT_EQ(eval("(1 = 0 OR 1 = 1) AND 1 = 0"), QStringLiteral("0"));
+}
+
+// What SQLite itself refuses is told in Russian.
+TEST_F(SemanticsTest, EngineLimitsAreToldInRussian) {
+    QStringList columns;
+    for (int i = 0; i < 2100; ++i)
+        columns << QStringLiteral("%1 AS C%1").arg(i);
+    QStringList members;
+    for (int i = 0; i < 600; ++i)
+        members << QStringLiteral("SELECT %1 FROM One").arg(i);
+    for (const QString& sql :
+         {"SELECT " + columns.join(", ") + " FROM One", members.join(" UNION ALL ")}) {
+        try {
+            rows(sql);
+            ADD_FAILURE() << sql.left(40).toStdString();
+        } catch (const jet::Error& error) {
+            EXPECT_TRUE(
+                error.message().contains(QStringLiteral("слишком много"), Qt::CaseInsensitive))
+                << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(QRegularExpression("[a-z]{4}")))
+                << error.message().toStdString();
+        }
+    }
+}
+
+// "Ё" is a letter of its own between "Е" and "Ж", case ignored.
+TEST_F(SemanticsTest, YoSortsBetweenYeAndZhe) {
+    db.executeScript("CREATE TABLE Ru (Word TEXT(20))\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('ёж')\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('Жук')\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('яма')\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('Ель')\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('Ёлка')\nGO\n"
+                     "INSERT INTO Ru (Word) VALUES ('ежи')\nGO\n"
+                     "CREATE INDEX ByWord ON Ru (Word)");
+    QStringList order;
+    for (const QStringList& row : rows("SELECT Word FROM Ru ORDER BY Word"))
+        order << row[0];
+    EXPECT_EQ(order.join(u','), QStringLiteral("ежи,Ель,ёж,Ёлка,Жук,яма"));
+    EXPECT_EQ(value("SELECT Count(*) FROM Ru WHERE Word = 'ЁЖ'"), QStringLiteral("1"));
+    EXPECT_EQ(value("SELECT Count(*) FROM Ru WHERE Word = 'еж'"), QStringLiteral("0"));
+    EXPECT_EQ(value("SELECT Count(*) FROM Ru WHERE Word < 'ж'"), QStringLiteral("4"));
+    EXPECT_EQ(value("SELECT Count(*) FROM Ru WHERE Word & '' > 'ЕЯ'"), QStringLiteral("4"));
+    EXPECT_EQ(value("SELECT Max(Word) FROM Ru WHERE Word < 'Ж'"), QStringLiteral("Ёлка"));
 }
 
 TEST_F(SemanticsTest, SelectItemsNameEarlierAliases) {
