@@ -421,6 +421,7 @@ void TMetaLink::Assign(const TMetaObject& source) {
     CalcSQL = link->CalcSQL;
     JoinSQL = link->JoinSQL;
     LineRightId = link->LineRightId;
+    Constraints = link->Constraints;
     AliasForLinkTable = link->AliasForLinkTable;
     OwnsLinkTable = true;
     if (!link->LinkTable)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "meta/meta_row.h"
+#include "meta/right_constraints.h"
 
 #include <QString>
 #include <QStringList>
@@ -141,6 +142,8 @@ public:
     QString CalcSQL;
     QString JoinSQL;
     int LineRightId = 0;
+    // The row rights of LineRightId, loaded with the column when it is positive.
+    TRightConstraints Constraints;
     QString AliasForLinkTable;
 
     TMetaLink();

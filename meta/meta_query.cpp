@@ -40,7 +40,11 @@ void LoadTableColumns(TMetaTable& table, TDataSet& columns, const QString& keyFi
     for (columns.First(); !columns.Eof(); columns.Next()) {
         if (row.AsInteger(keyField) != key)
             continue;
-        AddColumnOfRow(table, row)->LoadFromDataSet(row);
+        TMetaColumn* column = AddColumnOfRow(table, row);
+        column->LoadFromDataSet(row);
+        auto* link = dynamic_cast<TMetaLink*>(column);
+        if (link && link->LineRightId > 0)
+            link->Constraints.LoadForLinkRight(link->LineRightId);
     }
 }
 

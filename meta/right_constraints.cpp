@@ -51,6 +51,24 @@ void TRightConstraints::LoadByName(const QString& name) {
     RightLevel = level->IsEmpty() ? rlNone : TDataSetRow(*level).AsInteger(QStringLiteral("Level"));
 }
 
+// The row ids matter only at the reading level (full rights see every row,
+// none see none), and only the server databases have the function for them.
+void TRightConstraints::LoadForLinkRight(int objectId) {
+    RowIDs.clear();
+    const auto name = OpenOn(Connection, QStringLiteral("select Name from _objects where id = ") +
+                                             QString::number(objectId));
+    if (!name->IsEmpty())
+        LoadByName(TDataSetRow(*name).AsString(QStringLiteral("Name")));
+    if (IsAdmin || RightLevel != rlRead)
+        return;
+    const auto rows =
+        OpenOn(Connection, QStringLiteral("select id from dbo._GetRightRows (") +
+                               QuotedStr(RightName) + QStringLiteral(", ") + UserText() + u')');
+    const TDataSetRow row(*rows);
+    for (rows->First(); !rows->Eof(); rows->Next())
+        RowIDs.push_back(row.AsInteger(QStringLiteral("id")));
+}
+
 QString TRightConstraints::RowCondition(const QString& prefix, const QString& column) const {
     if (RightLevel <= rlNone)
         return QStringLiteral(" and 1 = 0");

@@ -32,6 +32,9 @@ public:
     void Assign(const TRightConstraints& source);
     // The user's level on the object named so (full rights for an empty name).
     void LoadByName(const QString& name);
+    // The level on the right object with that id and, where it limits the
+    // rows, the ids of the rows the user may see.
+    void LoadForLinkRight(int objectId);
     // The condition that limits a list to the rows the user may see.
     QString RowCondition(const QString& prefix, const QString& column) const;
     // The user's level on ObjectID and, for a journal, its right filters.

@@ -1,6 +1,7 @@
 #include "sql/SQLGeneratorAccess.h"
 
 #include "meta/BaseClasses.h"
+#include "sql/sql_comments.h"
 
 // ------------------------------------------------------- TSQLGeneratorAccess
 
@@ -101,19 +102,9 @@ QString TSQLGeneratorAccess::BuildTableSelect(const TMetaTable& table, bool hist
     return Substituted(sql, table);
 }
 
-// Jet refuses comments; an unterminated one runs to the end of the text.
+// Jet refuses comments.
 QString TSQLGeneratorAccess::CleanSQL(const QString& text) const {
-    QString clean = text;
-    for (qsizetype open = clean.indexOf(QStringLiteral("/*")); open >= 0;
-         open = clean.indexOf(QStringLiteral("/*"))) {
-        const qsizetype close = clean.indexOf(QStringLiteral("*/"), open + 2);
-        if (close < 0) {
-            clean.truncate(open);
-            break;
-        }
-        clean.remove(open, close + 2 - open);
-    }
-    return clean;
+    return RemoveSQLComments(text);
 }
 
 // The program always runs with the Russian date form, which CDate reads.

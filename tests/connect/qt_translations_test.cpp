@@ -6,7 +6,7 @@
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/window_application.h"
 #include "platform/jet/database.h"
-#include "tests/connect/modal_answers.h"
+#include "tests/support/modal_answers.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

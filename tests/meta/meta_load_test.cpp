@@ -294,6 +294,32 @@ TEST_F(MetaLoad, RightsAreFullOnAnAccessDatabase) {
     EXPECT_EQ(constraints.RowCondition({}, QStringLiteral("id")), QStringLiteral(" and 1 = 0"));
 }
 
+TEST_F(MetaLoad, LinkWithARightObjectCarriesItsRowRightsIntoTheCachedCopy) {
+    Connection.Execute(
+        QStringLiteral("UPDATE _columns SET LineRight_id = 105 WHERE object_id = 10601"));
+    MetaRegistrator().Remove(QStringLiteral("Course"), TMetaClass::Dictionary);
+    for (int load = 0; load < 2; ++load) {
+        TDictionary rates(QStringLiteral("Course"));
+        ASSERT_TRUE(rates.Table);
+        auto* currency =
+            dynamic_cast<TMetaLink*>(rates.Table->FindColumn(QStringLiteral("Currency_ID")));
+        ASSERT_TRUE(currency);
+        EXPECT_EQ(currency->LineRightId, 105);
+        EXPECT_EQ(currency->Constraints.RightName, QStringLiteral("Currency")) << load;
+        EXPECT_EQ(currency->Constraints.RightLevel, rlFull);
+        EXPECT_TRUE(currency->Constraints.RowIDs.empty());
+    }
+    Connection.Execute(
+        QStringLiteral("UPDATE _columns SET LineRight_id = 0 WHERE object_id = 10601"));
+    MetaRegistrator().Remove(QStringLiteral("Course"), TMetaClass::Dictionary);
+    TDictionary without(QStringLiteral("Course"));
+    auto* currency =
+        dynamic_cast<TMetaLink*>(without.Table->FindColumn(QStringLiteral("Currency_ID")));
+    ASSERT_TRUE(currency);
+    EXPECT_EQ(currency->Constraints.RightName, QString());
+    MetaRegistrator().Remove(QStringLiteral("Course"), TMetaClass::Dictionary);
+}
+
 TEST_F(MetaLoad, PrintSQLOptionPrintsOrReports) {
     const auto run = [this](QStringList arguments) {
         arguments.prepend(QStringLiteral("kavrel"));

@@ -203,6 +203,11 @@ TEST_F(AccessOnEngine, RegisterSelectReadsTheJournal) {
     const QString inList =
         Generator.InListCondition(QStringLiteral("[Table_0].[Account_ID]"), ids, true, true);
     EXPECT_EQ(Column(WithFilter(Generator, sql, inList), QStringLiteral("ID")), QStringList{"2"});
+
+    const QString typed = Generator.LikeCondition(QStringLiteral("[Table_1].[Name]"),
+                                                  QStringLiteral("x/*"), true, false, false);
+    EXPECT_EQ(Column(WithFilter(Generator, sql, typed), QStringLiteral("ID")),
+              (QStringList{"1", "2"}));
 }
 
 TEST_F(AccessOnEngine, TableAndDictionarySelectsRun) {

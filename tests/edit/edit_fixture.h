@@ -1,0 +1,57 @@
+// The demo database made by the program's own builder in a temporary folder,
+// registered as the current Access database with the administrator signed
+// in, and the message boxes a step opens answered and recorded.
+#pragma once
+
+#include "budget/database_builder.h"
+#include "connect/Connect.h"
+#include "meta/MetaRegistrator.h"
+#include "platform/db/ado_connection.h"
+#include "platform/jet/database.h"
+#include "sql/SQLGeneratorAccess.h"
+#include "tests/support/modal_answers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class TDemoDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        const QString path = Dir.filePath(QStringLiteral("demo.mdb"));
+        CreateBudgetDatabase(path, TDatabaseContent::Demo);
+        Connection.SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
+        Connection.Open();
+        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
+        ConnectInfo().SetCurrentDatabase(0);
+        ConnectInfo().Connection = &Connection;
+        ConnectInfo().UserId = 1;
+    }
+
+    void TearDown() override {
+        for (const char* name : {"Account", "Course", "Events"})
+            MetaRegistrator().Remove(QString::fromLatin1(name), TMetaClass::Dictionary);
+        ConnectInfo().Connection = nullptr;
+        ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
+    }
+
+    // The first column of the first row as plain text; "<none>" without rows.
+    QString Scalar(const QString& sql) {
+        jet::Statement statement = Connection.Database().prepare(sql);
+        return statement.next() ? statement.plainText(0) : QStringLiteral("<none>");
+    }
+
+    // Runs the step and returns the texts of the message boxes it showed.
+    QStringList Answered(const std::function<void()>& step) {
+        TModalAnswers answers;
+        answers.Run(step);
+        return answers.Messages;
+    }
+
+    QTemporaryDir Dir;
+    TADOConnection Connection;
+    TSQLGeneratorAccess Generator;
+    TSQLGeneratorAccessMD MetaGenerator;
+};
