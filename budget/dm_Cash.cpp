@@ -1,5 +1,6 @@
 #include "budget/dm_Cash.h"
 
+#include "budget/f_GroupBudget.h"
 #include "connect/Connect.h"
 #include "sql/SQLGeneratorAccess.h"
 
@@ -25,6 +26,7 @@ TdmCash::~TdmCash() {
 // without generators, so the windows use their server texts.
 void TdmCash::DataModuleCreate() {
     TConnectInfo& info = ConnectInfo();
+    RegisterGroupBudget();
     if (DatabaseKind == dkAccess) {
         Scripts = std::make_unique<TAccessScripts>();
         sqlGenerator_ = std::make_unique<TSQLGeneratorAccess>();
