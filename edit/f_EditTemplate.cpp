@@ -368,11 +368,23 @@ void TFormEditTemplate::SortFocusedLookup(int tag) {
 void TFormEditTemplate::FitGeneratedHeight() {
     const int maximum = EditController->GeneratedCount * RowStep + ContentMargin;
     sbMain->setMinimumHeight(maximum);
-    layout()->activate();
+    // The page's frame is known only once the window is laid out for showing.
+    fitPending_ = !isVisible();
+    if (fitPending_)
+        return;
     const int overhead = height() - areaMain->viewport()->height();
     const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    const int limit = screen ? screen->availableGeometry().height() * 2 / 3 : maximum + overhead;
+    const QRect desktop = screen ? screen->availableGeometry() : QRect();
+    const int limit = screen ? desktop.height() * 2 / 3 : maximum + overhead;
     resize(400, std::min(maximum + overhead, limit));
+    if (screen)
+        move(desktop.center() - rect().center());
+}
+
+void TFormEditTemplate::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (fitPending_)
+        FitGeneratedHeight();
 }
 
 void TFormEditTemplate::keyPressEvent(QKeyEvent* event) {

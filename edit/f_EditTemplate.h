@@ -96,6 +96,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildActions();
@@ -111,6 +112,7 @@ private:
     bool readOnly_ = false;
     TCanEditRow canEditRow_;
     QActionGroup* sortGroup_;
+    bool fitPending_ = false;
 };
 
 // The child controls of a container with their bounds, and setting their tab

@@ -241,6 +241,7 @@ TEST_F(EditForm, GeneratedEditorScrollsOnlyWhenItsRowsOutgrowTwoThirdsOfTheScree
     QApplication::processEvents();
     EXPECT_FALSE(form.areaMain->verticalScrollBar()->isVisible());
     EXPECT_EQ(form.width(), 400);
+    EXPECT_EQ(form.areaMain->viewport()->height(), 3 * 24 + 27) << "three rows fit exactly";
 
     form.EditController->GeneratedCount = 40;
     form.FitGeneratedHeight();
