@@ -14,7 +14,6 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -84,6 +83,8 @@ TFormEditTemplate::TFormEditTemplate(QWidget* owner) : TCustomFormEditTemplate(o
     setMinimumWidth(250);
     resize(398, 314);
     EditController = new TEditController(this);
+    // Every editor is opened by a browser, which shows columns by their metadata.
+    EditController->Options.MetaVisibility = true;
     BuildLayout();
     BuildActions();
     EditController->PageControl = pcEdit;
@@ -385,16 +386,6 @@ void TFormEditTemplate::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (fitPending_)
         FitGeneratedHeight();
-}
-
-void TFormEditTemplate::keyPressEvent(QKeyEvent* event) {
-    // Enter in a multi-line edit is a line break, not the default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier &&
-        (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) ||
-         qobject_cast<QTextEdit*>(QApplication::focusWidget())))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 void TFormEditTemplate::ArrangeTabOrder() {

@@ -95,7 +95,6 @@ public:
     void HidePageHeaders();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

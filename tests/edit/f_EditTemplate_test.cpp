@@ -149,6 +149,49 @@ TEST_F(EditForm, AccountIsAddedEditedCopiedAndViewedThroughTheBrowser) {
     EXPECT_EQ(Count(QStringLiteral("Account")).toInt(), count + 2);
 }
 
+// A hand-made editor: its own name box on the first page.
+class TGroupEditForm : public TFormEditTemplate {
+public:
+    TGroupEditForm() {
+        auto* name = new QLineEdit(sbMain);
+        name->setObjectName(QStringLiteral("edName"));
+        name->setGeometry(20, 20, 200, 21);
+        EditController->DataLinkDefs = {QStringLiteral("Name;edName"), QStringLiteral("Ord;x")};
+    }
+};
+
+TEST_F(EditForm, HandMadeEditorChosenByTheFormRowEditsThroughTheBrowser) {
+    RegisterEditFormClass(QStringLiteral("TGroupEditForm"),
+                          [] { return std::make_unique<TGroupEditForm>(); });
+    Connection.Execute(
+        QStringLiteral("INSERT INTO _FormClasses (Id, ClassName) VALUES (7, 'TGroupEditForm')"));
+    Connection.Execute(
+        QStringLiteral("INSERT INTO _Forms (Id, Object_ID, FormClass_ID) VALUES (3, 102, 7)"));
+    TFormBrowser& browser = Browser(QStringLiteral("GroupBudget"));
+    browser.SetEditFormId(3);
+    ASSERT_TRUE(browser.tlMain->FocusKey(23));
+    const QString next = [&] {
+        browser.DataSet()->Next();
+        const QString name = browser.DataSet()->FieldByName(QStringLiteral("Name"))->AsString();
+        browser.DataSet()->Prior();
+        return name;
+    }();
+    InEditor(browser.actEdit, [&](TFormEditTemplate& form) {
+        EXPECT_NE(dynamic_cast<TGroupEditForm*>(&form), nullptr);
+        EXPECT_EQ(form.EditController->GeneratedCount, 0);
+        EXPECT_TRUE(form.pcEdit->tabBar()->isHidden()) << "nothing generated: no page headers";
+        EXPECT_TRUE(form.actNext->isEnabled());
+        form.actNext->trigger();
+        EXPECT_EQ(NameEdit(form).text(), next);
+        Type(NameEdit(form), QStringLiteral("Переименованная"));
+        form.btnOK->click();
+    });
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM GroupBudget WHERE Name = "
+                                    "'Переименованная' AND Editor = 1")),
+              u"1");
+    UnregisterEditFormClass(QStringLiteral("TGroupEditForm"));
+}
+
 TEST_F(EditForm, FailedChecksKeepTheEditorOpenAndWriteNothing) {
     TFormBrowser& browser = Browser(QStringLiteral("Account"));
     const QString count = Count(QStringLiteral("Account"));
