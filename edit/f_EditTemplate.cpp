@@ -1,5 +1,6 @@
 #include "edit/f_EditTemplate.h"
 
+#include "browsers/browser_class.h"
 #include "edit/DictionaryLookup.h"
 #include "edit/EditController.h"
 #include "meta/BaseClasses.h"
@@ -14,6 +15,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -133,6 +136,8 @@ void TFormEditTemplate::BuildLayout() {
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addWidget(panBottom);
+    connect(pcEdit, &QTabWidget::currentChanged, this,
+            [this](int index) { PageChanged(pcEdit->widget(index)); });
     connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 }
@@ -222,6 +227,8 @@ void TFormEditTemplate::PrepareEdit(int mode, TDataSet* dataSet, int databaseInd
                                     const QString& fixedColumn, const QVariant& parentId) {
     TCursorGuard wait;
     const bool editMode = mode == 1;
+    for (const auto& detail : DetailJournals)
+        detail->LastID = -1;
     actPrior->setEnabled(false);
     actNext->setEnabled(false);
     if (editMode) {
@@ -239,6 +246,9 @@ void TFormEditTemplate::PrepareEdit(int mode, TDataSet* dataSet, int databaseInd
     options.ConnectionIndex = databaseIndex;
     EditController->MetaTable = metaTable_;
     EditController->DataSet = dataSet;
+    for (const auto& detail : DetailJournals)
+        if (!detail->Page || detail->Opened)
+            FilterDetail(*detail);
     EditController->LoadValues();
 
     for (const auto& link : EditController->DataLinks) {
@@ -264,6 +274,7 @@ void TFormEditTemplate::PrepareEdit(int mode, TDataSet* dataSet, int databaseInd
         pcEdit->setTabVisible(pcEdit->indexOf(tsExt), !nothingGenerated);
     }
     pcEdit->setCurrentIndex(0);
+    PageChanged(pcEdit->currentWidget());
     ArrangeTabOrder();
     FocusFirstEditControl();
     SetReadOnly(readOnly_);
@@ -312,9 +323,79 @@ bool TFormEditTemplate::SaveRow() {
     if (!EditController->CheckValues())
         return false;
     EditController->PostValues();
-    if (EditController->ExecGSQL())
+    for (const auto& detail : DetailJournals)
+        if (detail->Browser)
+            SaveBrowserMasterLink(detail->Browser, detail->LinkColumn, MasterId(),
+                                  EditController->Options.Copy);
+    if (EditController->ExecGSQL() || !DetailJournals.empty())
         EditController->DataSet->RefreshRecord();
     return true;
+}
+
+// The edited row's id, null for a new row.
+QVariant TFormEditTemplate::MasterId() const {
+    const TControllerOptions& options = EditController->Options;
+    const TDataSet* dataSet = EditController->DataSet;
+    const TField* id = dataSet ? dataSet->FindField(QStringLiteral("id")) : nullptr;
+    if (!id || !(options.EditMode || options.Copy))
+        return {};
+    return id->Value();
+}
+
+void TFormEditTemplate::FilterDetail(TDetailJournal& detail) {
+    const QVariant id = MasterId();
+    if (!detail.Browser || detail.LastID == id)
+        return;
+    detail.LastID = id;
+    SetBrowserMasterLink(detail.Browser, detail.LinkColumn, id);
+}
+
+// Opens the detail journals that live on the page shown for the first time.
+void TFormEditTemplate::PageChanged(QWidget* page) {
+    if (!page)
+        return;
+    for (const auto& detail : DetailJournals) {
+        if (detail->HostControl && !detail->Opened && page->isAncestorOf(detail->HostControl)) {
+            detail->Opened = true;
+            detail->Browser = OpenEmbeddedBrowser(detail->RegisterName, detail->BrowserClass,
+                                                  detail->HostControl, detail->LinkColumn);
+        } else if (detail->Page == page && !detail->Opened) {
+            detail->Opened = true;
+            OpenOnPage(*detail);
+        }
+        FilterDetail(*detail);
+    }
+}
+
+// Each journal of a page gets a captioned group; the groups share the page's
+// height and a splitter between them resizes them.
+void TFormEditTemplate::OpenOnPage(TDetailJournal& detail) {
+    QWidget* page = detail.Page;
+    auto* splitter = page->findChild<QSplitter*>(QStringLiteral("splDetails"));
+    if (!splitter) {
+        auto* layout = page->layout() ? page->layout() : new QVBoxLayout(page);
+        splitter = new QSplitter(Qt::Vertical, page);
+        splitter->setObjectName(QStringLiteral("splDetails"));
+        splitter->setChildrenCollapsible(false);
+        layout->addWidget(splitter);
+    }
+    const QString caption = u' ' + detail.Caption + u' ';
+    for (QGroupBox* group : splitter->findChildren<QGroupBox*>())
+        if (group->title() == caption)
+            return;
+    auto* group = new QGroupBox(caption, splitter);
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    group->setMinimumHeight(100);
+    auto* host = new QWidget(group);
+    host->setFont(font());
+    (new QVBoxLayout(group))->addWidget(host);
+    splitter->addWidget(group);
+    QList<int> sizes(splitter->count(), page->height() / splitter->count());
+    splitter->setSizes(sizes);
+    detail.Browser =
+        OpenEmbeddedBrowser(detail.RegisterName, detail.BrowserClass, host, detail.LinkColumn);
 }
 
 void TFormEditTemplate::OKClick() {

@@ -10,6 +10,7 @@
 #include "browsers/browser_hooks.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
@@ -27,6 +28,23 @@ class QTabWidget;
 class TDataSet;
 class TEditController;
 class TMetaTable;
+
+struct TBrowserClass;
+
+// A journal or dictionary shown inside an editor, on the rows that refer to
+// the edited one through LinkColumn. It opens the first time its page is
+// shown: inside HostControl, or in a captioned group of its own on Page.
+struct TDetailJournal {
+    QString RegisterName;
+    QString Caption;
+    QString LinkColumn;
+    const TBrowserClass* BrowserClass = nullptr;
+    QPointer<QWidget> Browser;
+    QWidget* HostControl = nullptr;
+    QWidget* Page = nullptr;
+    bool Opened = false;
+    QVariant LastID;
+};
 
 // A window class with nothing of its own, for code that recognises editors.
 class TCustomFormEditTemplate : public QDialog {
@@ -65,6 +83,7 @@ public:
 
     int ScrollPos() const;
     bool FirstPrepare = true;
+    std::vector<std::unique_ptr<TDetailJournal>> DetailJournals;
 
     // IEditForm
     QWidget* Form() override { return this; }
@@ -105,6 +124,10 @@ private:
     void UpdatePopup();
     void SortFocusedLookup(int tag);
     void FocusFirstEditControl();
+    QVariant MasterId() const;
+    void FilterDetail(TDetailJournal& detail);
+    void PageChanged(QWidget* page);
+    void OpenOnPage(TDetailJournal& detail);
 
     int formId_ = -1;
     TMetaTable* metaTable_ = nullptr;

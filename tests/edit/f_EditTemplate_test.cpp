@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -33,6 +34,7 @@ class EditForm : public TDemoDatabaseTest {
 protected:
     void SetUp() override {
         TDemoDatabaseTest::SetUp();
+        DatabaseKind = dkAccess;
         RegisterEditForms();
     }
     void TearDown() override {
@@ -190,6 +192,51 @@ TEST_F(EditForm, HandMadeEditorChosenByTheFormRowEditsThroughTheBrowser) {
                                     "'Переименованная' AND Editor = 1")),
               u"1");
     UnregisterEditFormClass(QStringLiteral("TGroupEditForm"));
+}
+
+TEST_F(EditForm, DetailJournalOpensOnItsPageAndFollowsTheEditedRow) {
+    TDictionary currencies(QStringLiteral("Currency"));
+    TADOQuery& data = currencies.OpenResult({}, false);
+    TFormEditTemplate form;
+    auto* rates = new QWidget;
+    form.pcEdit->addTab(rates, QStringLiteral("Курсы"));
+    auto detail = std::make_unique<TDetailJournal>();
+    detail->RegisterName = QStringLiteral("Course");
+    detail->Caption = QStringLiteral("Курсы валюты");
+    detail->LinkColumn = QStringLiteral("Currency_ID");
+    detail->BrowserClass = &FormBrowserClass();
+    detail->Page = rates;
+    TDetailJournal& entry = *detail;
+    form.DetailJournals.push_back(std::move(detail));
+    form.SetMetaTable(currencies.Table.get());
+    form.SetCanEditRow([](QWidget*) { return true; });
+    const QString quoted = Scalar(QStringLiteral("SELECT MIN(Currency_ID) FROM Course"));
+    ASSERT_TRUE(data.Locate(QStringLiteral("id"), quoted.toInt()));
+    form.PrepareEdit(1, &data, 0, -1, {}, {});
+    form.show();
+    EXPECT_FALSE(entry.Opened) << "opened on the first showing of its page";
+
+    auto shownRates = [&] {
+        auto* browser = qobject_cast<TFormBrowser*>(entry.Browser.data());
+        return browser ? browser->DataSet()->RecordCount() : -1;
+    };
+    auto storedRates = [&] {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM Course WHERE del = False AND "
+                                     "Currency_ID = ") +
+                      data.FieldByName(QStringLiteral("id"))->AsString())
+            .toInt();
+    };
+    form.pcEdit->setCurrentWidget(rates);
+    ASSERT_TRUE(entry.Opened);
+    auto* group = rates->findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral(" Курсы валюты "));
+    EXPECT_EQ(shownRates(), storedRates());
+    EXPECT_GT(storedRates(), 0);
+
+    form.actNext->trigger();
+    EXPECT_EQ(entry.LastID, data.FieldByName(QStringLiteral("id"))->Value());
+    EXPECT_EQ(shownRates(), storedRates()) << "the journal follows the edited row";
 }
 
 TEST_F(EditForm, FailedChecksKeepTheEditorOpenAndWriteNothing) {
