@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,7 +94,10 @@ TFormEditTemplate::TFormEditTemplate(QWidget* owner) : TCustomFormEditTemplate(o
     EditController->ExtControl = sbExt;
 }
 
-TFormEditTemplate::~TFormEditTemplate() = default;
+// The window still gets focus changes while QDialog hides it on the way out.
+TFormEditTemplate::~TFormEditTemplate() {
+    disconnect(focusWatch_);
+}
 
 void TFormEditTemplate::BuildLayout() {
     auto* layout = new QVBoxLayout(this);
@@ -357,8 +359,8 @@ void TFormEditTemplate::PageChanged(QWidget* page) {
     for (const auto& detail : DetailJournals) {
         if (detail->HostControl && !detail->Opened && page->isAncestorOf(detail->HostControl)) {
             detail->Opened = true;
-            detail->Browser = OpenEmbeddedBrowser(detail->RegisterName, detail->BrowserClass,
-                                                  detail->HostControl, detail->LinkColumn);
+            Embedded(*detail, OpenEmbeddedBrowser(detail->RegisterName, detail->BrowserClass,
+                                                  detail->HostControl, detail->LinkColumn));
         } else if (detail->Page == page && !detail->Opened) {
             detail->Opened = true;
             OpenOnPage(*detail);
@@ -394,8 +396,42 @@ void TFormEditTemplate::OpenOnPage(TDetailJournal& detail) {
     splitter->addWidget(group);
     QList<int> sizes(splitter->count(), page->height() / splitter->count());
     splitter->setSizes(sizes);
-    detail.Browser =
-        OpenEmbeddedBrowser(detail.RegisterName, detail.BrowserClass, host, detail.LinkColumn);
+    Embedded(detail, OpenEmbeddedBrowser(detail.RegisterName, detail.BrowserClass, host,
+                                         detail.LinkColumn));
+}
+
+// An embedded journal's shortcuts work while the focus is inside it, and
+// there they come before the editor's own.
+void TFormEditTemplate::Embedded(TDetailJournal& detail, QWidget* browser) {
+    detail.Browser = browser;
+    if (!browser)
+        return;
+    for (QAction* action : browser->findChildren<QAction*>())
+        if (action->shortcutContext() == Qt::WindowShortcut)
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (!focusWatch_) {
+        for (QAction* own : actions())
+            own->setProperty("ownShortcut", own->shortcut());
+        focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+                              [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    }
+}
+
+void TFormEditTemplate::FocusChanged(QWidget* now) {
+    QWidget* journal = nullptr;
+    for (const auto& detail : DetailJournals)
+        if (detail->Browser && detail->Browser->isAncestorOf(now))
+            journal = detail->Browser;
+    const QList<QAction*> journalActions =
+        journal ? journal->findChildren<QAction*>() : QList<QAction*>();
+    for (QAction* own : actions()) {
+        const auto key = own->property("ownShortcut").value<QKeySequence>();
+        const bool taken =
+            std::any_of(journalActions.begin(), journalActions.end(), [&key](QAction* action) {
+                return !key.isEmpty() && action->shortcut() == key;
+            });
+        own->setShortcut(taken ? QKeySequence() : key);
+    }
 }
 
 void TFormEditTemplate::OKClick() {

@@ -128,6 +128,8 @@ private:
     void FilterDetail(TDetailJournal& detail);
     void PageChanged(QWidget* page);
     void OpenOnPage(TDetailJournal& detail);
+    void Embedded(TDetailJournal& detail, QWidget* browser);
+    void FocusChanged(QWidget* now);
 
     int formId_ = -1;
     TMetaTable* metaTable_ = nullptr;
@@ -135,6 +137,7 @@ private:
     TCanEditRow canEditRow_;
     QActionGroup* sortGroup_;
     bool fitPending_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 // The child controls of a container with their bounds, and setting their tab

@@ -14,6 +14,7 @@
 #include "platform/widgets/db_tree_list.h"
 #include "tests/edit/edit_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
@@ -233,6 +234,17 @@ TEST_F(EditForm, DetailJournalOpensOnItsPageAndFollowsTheEditedRow) {
     EXPECT_EQ(group->title(), QStringLiteral(" Курсы валюты "));
     EXPECT_EQ(shownRates(), storedRates());
     EXPECT_GT(storedRates(), 0);
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* journal = qobject_cast<TFormBrowser*>(entry.Browser.data());
+    journal->tlMain->View()->setFocus();
+    EXPECT_TRUE(form.actSaveAndCreate->shortcut().isEmpty())
+        << "Ctrl+Enter edits in the journal, not saves the editor";
+    EXPECT_EQ(journal->actEdit->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    form.pcEdit->setCurrentIndex(0);
+    form.pcEdit->setFocus();
+    EXPECT_EQ(form.actSaveAndCreate->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
 
     form.actNext->trigger();
     EXPECT_EQ(entry.LastID, data.FieldByName(QStringLiteral("id"))->Value());
