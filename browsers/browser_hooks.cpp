@@ -12,7 +12,7 @@ QHash<QString, TEditFormFactory>& EditFormClasses() {
 } // namespace
 
 IEditForm::~IEditForm() = default;
-TEditFormGenerator::~TEditFormGenerator() = default;
+IEditFormGenerator::~IEditFormGenerator() = default;
 IRegisterBrowser::~IRegisterBrowser() = default;
 
 void RegisterEditFormClass(const QString& className, TEditFormFactory factory) {

@@ -34,7 +34,15 @@ public:
     virtual int ShowModal() = 0;
     // True for forms that are freed and made anew on every use.
     virtual bool RecreatedOnEveryUse() const { return false; }
+    // A read-only form only shows the row; adding is never read-only.
+    virtual void SetReadOnly(bool) {}
+    // Asked for every row the form moves to whether that row may be edited;
+    // setting it lets the form walk the browser's rows.
+    virtual void SetCanEditRow(std::function<bool(QWidget* form)>) {}
+    // The next added row starts as a copy of the current one.
+    virtual void SetCopy(bool) {}
 };
+using TCanEditRow = std::function<bool(QWidget* form)>;
 
 // Edit form classes by class name ("TFormDvizhenieDenegEdit"), chosen by a
 // table's ClassName or by a form row of _Forms.
@@ -46,17 +54,20 @@ void UnregisterEditFormClass(const QString& className);
 TEditFormFactory FindEditFormClass(const QString& className);
 
 // Builds a generated edit form over a table and a data set.
-class TEditFormGenerator {
+class IEditFormGenerator {
 public:
-    virtual ~TEditFormGenerator();
+    virtual ~IEditFormGenerator();
     // The next form is read-only (viewing a row).
     virtual void SetReadOnly(bool readOnly) = 0;
+    // The form for the data set's current row (mode 1) or a new one (mode 0,
+    // a copy of the current row when copy is set); none when there is
+    // nothing to show.
     virtual std::unique_ptr<IEditForm> BuildForm(int mode, const QVariant& parentId,
-                                                 int databaseIndex, int linkValue,
+                                                 int databaseIndex, bool copy, int linkValue,
                                                  const QString& linkField) = 0;
 };
 using TEditFormGeneratorFactory =
-    std::function<std::unique_ptr<TEditFormGenerator>(TMetaTable& table, TDataSet& dataSet)>;
+    std::function<std::unique_ptr<IEditFormGenerator>(TMetaTable& table, TDataSet& dataSet)>;
 void SetEditFormGeneratorFactory(TEditFormGeneratorFactory factory);
 const TEditFormGeneratorFactory& EditFormGeneratorFactory();
 

@@ -155,6 +155,7 @@ void TFormBrowser::CreateActions() {
     actAdd = AddAction(QStringLiteral("actAdd"), QStringLiteral("Добавить"), QStringLiteral("Ins"),
                        true);
     actAddChild = AddAction(QStringLiteral("actAddChild"), QStringLiteral("Подуровень"), {}, true);
+    actAddCopy = AddAction(QStringLiteral("actAddCopy"), QStringLiteral("Копировать"), {}, true);
     actEdit = AddAction(QStringLiteral("actEdit"), QStringLiteral("Изменить"),
                         QStringLiteral("Ctrl+Return"), true);
     actDel = AddAction(QStringLiteral("actDel"), QStringLiteral("Удалить"),
@@ -220,7 +221,7 @@ void TFormBrowser::CreateControls() {
     tbxTool = new QToolBar(QStringLiteral("Главная панель"), this);
     tbxTool->setObjectName(QStringLiteral("tbxTool"));
     tbxTool->setAccessibleName(tbxTool->windowTitle());
-    tbxTool->addActions({actRefresh, actAdd, actAddChild, actEdit, actDel});
+    tbxTool->addActions({actRefresh, actAdd, actAddChild, actAddCopy, actEdit, actDel});
     tbxTool->addSeparator();
     tbxTool->addActions({actCutNodes, actPasteNodes, actPasteToRoot});
     tbxTool->addSeparator();
@@ -287,7 +288,8 @@ void TFormBrowser::CreateControls() {
 
     pmMain = new QMenu(this);
     pmMain->setObjectName(QStringLiteral("pmMain"));
-    pmMain->addActions({actRefresh, actAdd, actAddChild, actEdit, actDel, actChangeLink});
+    pmMain->addActions(
+        {actRefresh, actAdd, actAddChild, actAddCopy, actEdit, actDel, actChangeLink});
     pmMain->addSeparator();
     pmMain->addActions({actCutNodes, actPasteNodes, actPasteToRoot});
     pmMain->addSeparator();
@@ -328,6 +330,7 @@ void TFormBrowser::ConnectActions() {
     connect(actHide, &QAction::triggered, tbxSearch, &QWidget::hide);
     connect(actAdd, &QAction::triggered, this, Reported([this] { AddRecord(); }));
     connect(actAddChild, &QAction::triggered, this, Reported([this] { AddChildRecord(); }));
+    connect(actAddCopy, &QAction::triggered, this, Reported([this] { AddRecord(true); }));
     connect(actEdit, &QAction::triggered, this, Reported([this] { EditRecord(); }));
     connect(actDel, &QAction::triggered, this, Reported([this] { DeleteRecord(); }));
     connect(actOK, &QAction::triggered, this, [this] {
@@ -695,6 +698,7 @@ void TFormBrowser::RefreshActions() {
     actBestFit->setEnabled(!tlMain->AutoWidth());
     actAdd->setEnabled(open);
     actEdit->setEnabled(filled);
+    actAddCopy->setEnabled(filled && actAdd->isEnabled());
     actDel->setEnabled(filled);
     actAddChild->setEnabled(filled && tree);
     actAddChild->setVisible(tree);
@@ -1227,20 +1231,25 @@ IEditForm* TFormBrowser::CustomEditForm() {
     return customEditForm_.get();
 }
 
-void TFormBrowser::RunEditForm(int mode, const QVariant& parentId) {
+void TFormBrowser::RunEditForm(int mode, const QVariant& parentId, bool asCopy) {
     IEditForm* form = CustomEditForm();
     if (!form) {
-        ShowGeneratedForm(mode, parentId, false);
+        ShowGeneratedForm(mode, parentId, false, asCopy);
         return;
     }
     if (OnEditFormCreated)
         OnEditFormCreated(form->Form(), mode);
     form->SetFormID(customEditFormId_);
     form->SetMetaTable(MainTable());
+    form->SetCopy(asCopy);
     if (OnEditFormPrepared)
         OnEditFormPrepared(form->Form(), 0);
     form->PrepareEdit(mode, dataSet_, DatabaseIndex(), info_->LinkValue, info_->LinkField,
                       parentId);
+    if (mode == 1)
+        form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor); });
+    else
+        form->SetReadOnly(false);
     if (OnBeforeEditFormShow)
         OnBeforeEditFormShow(form->Form(), mode);
     form->ShowModal();
@@ -1249,32 +1258,44 @@ void TFormBrowser::RunEditForm(int mode, const QVariant& parentId) {
     RefreshActions();
 }
 
-void TFormBrowser::ShowGeneratedForm(int mode, const QVariant& parentId, bool readOnly) {
+void TFormBrowser::ShowGeneratedForm(int mode, const QVariant& parentId, bool readOnly,
+                                     bool asCopy) {
     if (!generator_) {
         ShowWarning(QStringLiteral("Форма редактирования записей этого справочника недоступна: "
                                    "генератор форм не подключён."));
         return;
     }
     generator_->SetReadOnly(readOnly);
-    std::unique_ptr<IEditForm> form =
-        generator_->BuildForm(mode, parentId, DatabaseIndex(), info_->LinkValue, info_->LinkField);
+    std::unique_ptr<IEditForm> form = generator_->BuildForm(mode, parentId, DatabaseIndex(), asCopy,
+                                                            info_->LinkValue, info_->LinkField);
+    generator_->SetReadOnly(false);
     if (!form)
         return;
+    if (mode == 1 && !readOnly)
+        form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor); });
     if (OnEditFormCreated)
         OnEditFormCreated(form->Form(), mode);
     if (OnBeforeEditFormShow)
         OnBeforeEditFormShow(form->Form(), mode);
     form->ShowModal();
+    if (mode == 1)
+        FocusedNodeChanged();
     RefreshActions();
 }
 
-void TFormBrowser::AddRecord() {
+bool TFormBrowser::CanEditRecord(QWidget* form) {
+    if (OnBeforeEditFormShow)
+        OnBeforeEditFormShow(form, 1);
+    return !readOnly_ && actEdit->isEnabled();
+}
+
+void TFormBrowser::AddRecord(bool asCopy) {
     QVariant parentId;
     if (dataSet_ && dataSet_->Active() && !dataSet_->IsEmpty())
         if (const TField* parent = dataSet_->FindField(ParentFieldName());
             parent && HasParentField())
             parentId = parent->Value();
-    RunEditForm(0, parentId);
+    RunEditForm(0, parentId, asCopy);
 }
 
 void TFormBrowser::AddChildRecord() {

@@ -35,7 +35,7 @@ class TDataSource;
 class TDBTreeList;
 class TDictionary;
 class TDictionaryQuery;
-class TEditFormGenerator;
+class IEditFormGenerator;
 class IEditForm;
 class TMetaTable;
 struct TCellStyle;
@@ -103,6 +103,7 @@ public:
     QAction* actToExcel;
     QAction* actAdd;
     QAction* actAddChild;
+    QAction* actAddCopy;
     QAction* actEdit;
     QAction* actDel;
     QAction* actOK;
@@ -166,7 +167,7 @@ public:
     virtual void SaveSettings();
     virtual void LoadSettings();
     virtual void DelayedAfterScroll() {}
-    virtual void AddRecord();
+    virtual void AddRecord(bool asCopy = false);
     virtual void AddChildRecord();
     virtual void EditRecord();
     virtual void ViewRecord();
@@ -262,8 +263,10 @@ private:
     void SelectAll();
     void IncludeDeletedChanged();
     void History();
-    void RunEditForm(int mode, const QVariant& parentId);
-    void ShowGeneratedForm(int mode, const QVariant& parentId, bool readOnly);
+    void RunEditForm(int mode, const QVariant& parentId, bool asCopy = false);
+    void ShowGeneratedForm(int mode, const QVariant& parentId, bool readOnly, bool asCopy = false);
+    // Whether the editor may change the row it moved to.
+    bool CanEditRecord(QWidget* form);
     IEditForm* CustomEditForm();
     int DatabaseIndex() const;
     QWidget* FocusedTreeOwner() const;
@@ -272,7 +275,7 @@ private:
     QString baseSQL_;
     QString localName_;
     TCustomADODataSet* dataSet_ = nullptr;
-    std::unique_ptr<TEditFormGenerator> generator_;
+    std::unique_ptr<IEditFormGenerator> generator_;
     int selectMode_ = smBrowse;
     bool leavesOnly_ = false;
     bool readOnly_ = false;

@@ -9,6 +9,7 @@
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
+#include "edit/edit_forms.h"
 #include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     DatabaseKind = dkAccess;
 
     TdmCash cash;
+    RegisterEditForms();
     TdmMain session;
     try {
         session.DataModuleCreate();

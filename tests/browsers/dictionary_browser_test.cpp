@@ -484,13 +484,15 @@ TEST_F(DictionaryBrowserTest, ShowUserTellsWhoCreatedAndChangedTheRow) {
 }
 
 // A form generator as the editing layer provides it.
-class TTestGenerator : public TEditFormGenerator {
+class TTestGenerator : public IEditFormGenerator {
 public:
     explicit TTestGenerator(int& built, bool& readOnly) : built_(built), readOnly_(readOnly) {}
-    void SetReadOnly(bool readOnly) override { readOnly_ = readOnly; }
-    std::unique_ptr<IEditForm> BuildForm(int mode, const QVariant& parentId, int, int,
+    void SetReadOnly(bool readOnly) override { nextReadOnly_ = readOnly; }
+    // Records whether the form it builds was asked to be read-only.
+    std::unique_ptr<IEditForm> BuildForm(int mode, const QVariant& parentId, int, bool, int,
                                          const QString&) override {
         ++built_;
+        readOnly_ = nextReadOnly_;
         auto form = std::make_unique<TTestEditForm>();
         form->PrepareEdit(mode, data_, 0, -1, {}, parentId);
         return form;
@@ -500,6 +502,7 @@ public:
 private:
     int& built_;
     bool& readOnly_;
+    bool nextReadOnly_ = false;
 };
 
 TEST_F(DictionaryBrowserTest, WithoutACustomFormTheGeneratedOneEditsAndViews) {
@@ -508,7 +511,7 @@ TEST_F(DictionaryBrowserTest, WithoutACustomFormTheGeneratedOneEditsAndViews) {
     SetEditFormGeneratorFactory([&](TMetaTable&, TDataSet& dataSet) {
         auto generator = std::make_unique<TTestGenerator>(built, readOnly);
         generator->data_ = &dataSet;
-        return generator;
+        return std::unique_ptr<IEditFormGenerator>(std::move(generator));
     });
     auto browser = Open(QStringLiteral("Account"));
     SetEditFormGeneratorFactory({});
