@@ -48,6 +48,10 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
     tbiFilter = AddMenu(QStringLiteral("tbiFilter"), QStringLiteral("Фильтр"));
     TBXOptions = AddMenu(QStringLiteral("TBXOptions"), QStringLiteral("Сервис"));
     TBXOptions->menuAction()->setVisible(false);
+    ActSelectTheme =
+        AddAction(QStringLiteral("ActSelectTheme"), QStringLiteral("Стиль оформления"));
+    ActSelectTheme->setVisible(false);
+    TBXOptions->addAction(ActSelectTheme);
     tbiSubHelp = AddMenu(QStringLiteral("tbiSubHelp"), QStringLiteral("Справка"));
     tbiSubHelp->addAction(actAbout);
 
@@ -241,7 +245,7 @@ void TFormMainTemplate::ActivatePage(int index) {
 }
 
 void TFormMainTemplate::MergeMenus() {
-    LinkSubmenu(tbiActions, QStringLiteral("pmActions"), {});
+    LinkSubmenu(tbiActions, QStringLiteral("pmActions"), ActionsMenuItems());
     LinkSubmenu(tbiView, QStringLiteral("pmView"), {});
     LinkSubmenu(tbiEdit, QStringLiteral("pmEdit"), {});
     LinkSubmenu(tbiFile, QStringLiteral("pmFile"), fileItems_);

@@ -35,6 +35,7 @@ public:
     QMenu* tbiSubHelp;
     QMenu* pmMainForm;
     QAction* actAbout;
+    QAction* ActSelectTheme;
     QAction* actClosePage;
     QAction* actExit;
 
@@ -73,6 +74,8 @@ public:
     void actClosePageExecute();
 
 protected:
+    // The main window's own items of "Действия", after the tab window's.
+    virtual QList<QAction*> ActionsMenuItems() const { return {}; }
     // Restores the toolbars and the placement; descendants call it once
     // their own toolbars exist.
     void FormCreate();
