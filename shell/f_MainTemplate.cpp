@@ -2,14 +2,22 @@
 
 #include "browsers/browser_class.h"
 #include "browsers/f_Browser.h"
+#include "connect/Connect.h"
 #include "connect/Connectors.h"
+#include "meta/BaseClasses.h"
+#include "meta/ProcedureQuery.h"
+#include "meta/meta_query.h"
+#include "platform/db/ado_query.h"
 #include "platform/widgets/cursor_guard.h"
 #include "platform/widgets/form_layout.h"
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/window_utils.h"
 #include "shell/f_About.h"
+#include "sql/SQLGenerator.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
 #include <QSet>
@@ -67,6 +75,10 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
     connect(actExit, &QAction::triggered, this, &QWidget::close);
     connect(pcMain, &QTabWidget::currentChanged, this, &TFormMainTemplate::MergeMenus);
     MergeMenus();
+}
+
+TFormMainTemplate::~TFormMainTemplate() {
+    FreeMetaMenu();
 }
 
 QString TFormMainTemplate::SettingsKey() const {
@@ -237,6 +249,176 @@ QWidget* TFormMainTemplate::FindNextPageWindow(const QString& className, int& in
     }
     index = -1;
     return nullptr;
+}
+
+void TFormMainTemplate::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!metaMenuLoaded_) {
+        metaMenuLoaded_ = true;
+        try {
+            LoadMetaMenu();
+        } catch (const std::exception& error) {
+            ShowError(QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void TFormMainTemplate::FreeMetaMenu() {
+    for (QAction* action : metaMenuActions_)
+        delete action;
+    metaMenuActions_.clear();
+    metaMenuItems_.clear();
+}
+
+// Without the metadata generator the program shows no metadata menu.
+void TFormMainTemplate::LoadMetaMenu() {
+    FreeMetaMenu();
+    const TSQLGeneratorMD* generator = ConnectInfo().CurrentMetaSQLGenerator();
+    if (!generator || !ConnectInfo().Connection)
+        return;
+    TADOQuery query;
+    query.SetConnection(ConnectInfo().Connection);
+    query.SetParamCheck(false);
+    query.SQL().SetText(
+        generator->MenuItemsSQL(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next()) {
+        auto item = std::make_unique<TMetaMenuItem>();
+        item->LoadFromDataSet(TDataSetRow(query));
+        metaMenuItems_.push_back(std::move(item));
+    }
+    if (metaMenuItems_.empty())
+        return;
+    const int moduleId = metaMenuItems_.front()->ModuleId;
+    for (const auto& item : metaMenuItems_) {
+        if (item->ModuleId == moduleId && item->ParentId <= 0)
+            AddMetaMenuItem(nullptr, *item);
+    }
+}
+
+void TFormMainTemplate::AddMetaMenuItems(QMenu* menu, int parentId) {
+    for (const auto& item : metaMenuItems_) {
+        if (item->ParentId == parentId && item->Id != parentId)
+            AddMetaMenuItem(menu, *item);
+    }
+}
+
+// Without a menu the item goes onto the menu bar, where a menu of the same
+// caption takes its children.
+QAction* TFormMainTemplate::AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item) {
+    const QString caption = item.LocalName.isEmpty() ? item.Name : item.LocalName;
+    QWidget* owner = menu ? static_cast<QWidget*>(menu) : TBXToolBar1;
+    if (caption == QLatin1String("-")) {
+        auto* separator = new QAction(owner);
+        separator->setSeparator(true);
+        owner->addAction(separator);
+        metaMenuActions_.append(separator);
+        return separator;
+    }
+    if (!menu) {
+        for (QAction* top : TBXToolBar1->actions()) {
+            if (top->menu() && top->text().compare(caption, Qt::CaseInsensitive) == 0) {
+                AddMetaMenuItems(top->menu(), item.Id);
+                return top;
+            }
+        }
+    }
+    const bool hasChildren =
+        std::any_of(metaMenuItems_.begin(), metaMenuItems_.end(),
+                    [&](const auto& other) { return other->ParentId == item.Id; });
+    QAction* action = nullptr;
+    if (hasChildren) {
+        auto* submenu = new QMenu(caption, owner);
+        action = submenu->menuAction();
+        owner->addAction(action);
+        AddMetaMenuItems(submenu, item.Id);
+        metaMenuActions_.append(action);
+        action->setObjectName(item.Name);
+        return action;
+    }
+    action = new QAction(caption, owner);
+    action->setObjectName(item.Name);
+    action->setData(QVariant::fromValue(static_cast<const void*>(&item)));
+    owner->addAction(action);
+    metaMenuActions_.append(action);
+    if (menu && item.IsDefaultItem)
+        menu->setDefaultAction(action);
+    connect(action, &QAction::triggered, this, [this, &item] { MetaMenuItemExecute(item); });
+    return action;
+}
+
+void TFormMainTemplate::MetaMenuItemExecute(const TMetaMenuItem& item) {
+    if (item.ExecuteObjectId <= 0)
+        return;
+    int kind = 0;
+    QString name;
+    QString localName;
+    try {
+        TADOQuery object;
+        object.SetConnection(ConnectInfo().Connection);
+        object.SetParamCheck(false);
+        object.SQL().SetText(QStringLiteral("SELECT * FROM _Objects O WHERE O.Id = ") +
+                             QString::number(item.ExecuteObjectId));
+        object.Open();
+        if (object.IsEmpty())
+            return;
+        const TDataSetRow row(object);
+        kind = row.AsInteger(QStringLiteral("ObjectsTypes_id"));
+        name = row.AsString(QStringLiteral("Name")).trimmed();
+        localName = row.AsString(QStringLiteral("LocalName")).trimmed();
+    } catch (const std::exception& error) {
+        ShowError(QStringLiteral("Невозможно открыть справочник.\r\nПричина: ") +
+                  QString::fromUtf8(error.what()));
+        return;
+    }
+    if (kind == bkProcedure)
+        RunMetaProcedure(name);
+    else if (kind == bkDictionary || kind == bkRegister)
+        OpenMetaObject(item, name, localName, kind);
+}
+
+void TFormMainTemplate::OpenMetaObject(const TMetaMenuItem& item, const QString& name,
+                                       const QString& localName, int kind) {
+    try {
+        TCursorGuard wait;
+        const TBrowserClass* browserClass = FindBrowserClass(name, kind);
+        if (!browserClass)
+            throw std::runtime_error("Окно для этого объекта не зарегистрировано.");
+        QWidget* window = nullptr;
+        if (kind == bkDictionary) {
+            TFormBrowser* browser = OpenDictionaryBrowser(browserClass, QString(), name,
+                                                          ConnectInfo().CurrentDatabaseId);
+            if (browser)
+                browser->SetEditFormId(item.EditFormId);
+            window = browser;
+        } else if (browserClass->CreateRegister) {
+            window = browserClass->CreateRegister(name);
+        }
+        if (!window)
+            throw std::runtime_error("Окно для этого объекта не создано.");
+        // A tab already open keeps its window; the new one is not needed.
+        if (OpenPage({browserClass->ClassName, {}}, localName.isEmpty() ? name : localName,
+                     window) != window)
+            delete window;
+    } catch (const std::exception& error) {
+        ShowError(QStringLiteral("Невозможно открыть справочник.\r\nПричина: ") +
+                  QString::fromUtf8(error.what()));
+    }
+}
+
+void TFormMainTemplate::RunMetaProcedure(const QString& name) {
+    try {
+        TProcedureQuery procedure;
+        procedure.SetConnection(ConnectInfo().Connection);
+        procedure.SetLocalName(name);
+        if (EditProcedureParameters(procedure, QString(), nullptr) != mrOk)
+            return;
+        TCursorGuard wait;
+        procedure.ExecProc();
+    } catch (const std::exception& error) {
+        ShowWarning(QStringLiteral("Не удалось выполнить процедуру.\r\nПричина: ") +
+                    QString::fromUtf8(error.what()));
+    }
 }
 
 void TFormMainTemplate::ActivatePage(int index) {

@@ -6,11 +6,14 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class TMetaMenuItem;
 
 // A kind of window the tabs hold: the Qt class name its windows carry and how
 // one is made.
@@ -23,6 +26,7 @@ class TFormMainTemplate : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFormMainTemplate(QWidget* parent = nullptr);
+    ~TFormMainTemplate() override;
 
     QTabWidget* pcMain;
     QMenuBar* TBXToolBar1;
@@ -70,6 +74,13 @@ public:
     // menus of the same role; a menu without items is hidden.
     void MergeMenus();
 
+    // M: the menu items the metadata keeps for this program, placed on the
+    // menu bar; the Access dialect keeps none.
+    void LoadMetaMenu();
+    // Runs what the metadata menu item names: opens a dictionary or a
+    // journal, or runs a stored procedure.
+    void MetaMenuItemExecute(const TMetaMenuItem& item);
+
     void actAboutExecute();
     void actClosePageExecute();
 
@@ -80,6 +91,7 @@ protected:
     // their own toolbars exist.
     void FormCreate();
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int AddPage(QWidget* window, const QString& className, const QString& caption,
@@ -89,11 +101,20 @@ private:
     void LeaveHiddenPage();
     // Shortcuts of the window in the active tab win over the main window's.
     void YieldShortcuts();
+    void FreeMetaMenu();
+    void AddMetaMenuItems(QMenu* menu, int parentId);
+    QAction* AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item);
+    void OpenMetaObject(const TMetaMenuItem& item, const QString& name, const QString& localName,
+                        int kind);
+    void RunMetaProcedure(const QString& name);
     QMenu* AddMenu(const QString& name, const QString& caption);
     QAction* AddAction(const QString& name, const QString& caption);
     void LinkSubmenu(QMenu* submenu, const QString& popupName, const QList<QAction*>& ownItems);
 
     QList<QAction*> fileItems_;
+    std::vector<std::unique_ptr<TMetaMenuItem>> metaMenuItems_;
+    QList<QAction*> metaMenuActions_;
+    bool metaMenuLoaded_ = false;
     // The main window's actions whose shortcut the active tab's window uses,
     // with the shortcut they give up.
     QList<std::pair<QAction*, QKeySequence>> yieldedShortcuts_;

@@ -25,12 +25,15 @@ QStringList Items(const QMenu* menu) {
 
 class MainMenu : public TMainWindowTest {
 protected:
-    int Count(const QString& table) {
+    int Scalar(const QString& sql) {
         TADOQuery query;
         query.SetConnection(&Connection);
-        query.SQL().SetText(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        query.SQL().SetText(sql);
         query.Open();
         return query.Fields().front()->AsInteger();
+    }
+    int Count(const QString& table) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table);
     }
 
     // Runs the step; the first dictionary browser shown modally is read and
@@ -143,6 +146,105 @@ TEST_F(MainMenu, CleanUpEmptiesTheTickedKindsAndRefreshesOpenDictionaries) {
     EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("ConfirmBox: Вы уверенны")});
     EXPECT_EQ(Count(QStringLiteral("People")), 0);
     EXPECT_EQ(people->DataSet()->RecordCount(), 0);
+}
+
+// The Access dialect keeps no menu items; this one reads them from a table
+// the test fills.
+class TMenuRowsGenerator : public TSQLGeneratorAccessMD {
+public:
+    QString MenuItemsSQL(const QString&) const override {
+        return QStringLiteral("SELECT * FROM MenuRows ORDER BY id");
+    }
+};
+
+class MetadataMenu : public MainMenu {
+protected:
+    void SetUp() override {
+        MainMenu::SetUp();
+        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MenuGenerator);
+        Connection.Execute(QStringLiteral(
+            "CREATE TABLE MenuRows (id LONG, Parent_ID LONG, Name TEXT(50), LocalName TEXT(50), "
+            "Description TEXT(50), DefaultLevel LONG, IsUser BIT, Category_ID LONG, Module_ID "
+            "LONG, ExecuteObject_ID LONG, Ord LONG, isDefaultItem BIT, BrowserForm_ID LONG, "
+            "EditForm_ID LONG)"));
+        const int currency = Scalar(QStringLiteral(
+            "SELECT MIN(id) FROM _Objects WHERE ObjectsTypes_id = 1 AND Name = 'Currency'"));
+        const int broken = AddObject(QStringLiteral("NoSuchJournal"), 4);
+        const int procedure = AddObject(QStringLiteral("NoSuchProc"), 12);
+        AddRow(101, 0, "miDictionaries", "справочники", 7, 0);
+        AddRow(102, 101, "miCurrency", "Валюты из метаданных", 7, currency);
+        AddRow(103, 0, "miSeparator", "-", 7, 0);
+        AddRow(104, 0, "miTools", "Инструменты", 7, 0);
+        AddRow(105, 104, "miBroken", "Сломанный", 7, broken);
+        AddRow(106, 104, "miProcedure", "Процедура", 7, procedure, true);
+        AddRow(107, 0, "miOther", "Чужой", 8, 0);
+    }
+
+    int AddObject(const QString& name, int kind) {
+        Connection.Execute(QStringLiteral("INSERT INTO _Objects (Name, LocalName, ObjectsTypes_id, "
+                                          "Del) VALUES ('%1', '%1', %2, 0)")
+                               .arg(name)
+                               .arg(kind));
+        return Scalar(QStringLiteral("SELECT MAX(id) FROM _Objects"));
+    }
+
+    void AddRow(int id, int parent, const char* name, const char* caption, int module, int object,
+                bool isDefault = false) {
+        Connection.Execute(QStringLiteral("INSERT INTO MenuRows VALUES (%1, %2, '%3', '%4', '', 0, "
+                                          "0, 0, %5, %6, %1, %7, 0, 0)")
+                               .arg(id)
+                               .arg(parent)
+                               .arg(QString::fromUtf8(name), QString::fromUtf8(caption))
+                               .arg(module)
+                               .arg(object)
+                               .arg(isDefault ? -1 : 0));
+    }
+
+    static QMenu* TopMenu(const TFormMain& form, const QString& title) {
+        for (QAction* top : form.TBXToolBar1->actions()) {
+            if (top->menu() && top->text() == title)
+                return top->menu();
+        }
+        return nullptr;
+    }
+
+    TMenuRowsGenerator MenuGenerator;
+};
+
+TEST_F(MetadataMenu, PlacesTheFirstModulesItemsAndRunsThem) {
+    TFormMain form;
+    form.show();
+    EXPECT_EQ(Items(form.TBXSubmenuItem1).last(), QStringLiteral("Валюты из метаданных"))
+        << "a menu of the same caption takes the children";
+    QMenu* tools = TopMenu(form, QStringLiteral("Инструменты"));
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(Items(tools), QStringList({"Сломанный", "Процедура"}));
+    EXPECT_EQ(tools->defaultAction()->objectName(), QStringLiteral("miProcedure"));
+    EXPECT_EQ(TopMenu(form, QStringLiteral("Чужой")), nullptr);
+    const QList<QAction*> bar = form.TBXToolBar1->actions();
+    EXPECT_EQ(std::count_if(bar.begin(), bar.end(),
+                            [](const QAction* item) { return item->isSeparator(); }),
+              1);
+
+    form.TBXSubmenuItem1->actions().last()->trigger();
+    EXPECT_EQ(form.pcMain->count(), 1);
+    EXPECT_NE(qobject_cast<TFormBrowser*>(form.PageWindow(0)), nullptr);
+    form.TBXSubmenuItem1->actions().last()->trigger();
+    EXPECT_EQ(form.pcMain->count(), 1) << "the open tab is shown again";
+
+    TModalAnswers answers;
+    answers.Run([&] { tools->actions().value(0)->trigger(); });
+    answers.Run([&] { tools->actions().value(1)->trigger(); });
+    // No journal window is registered yet; the missing procedure is also
+    // reported by the procedure's own loading.
+    ASSERT_GE(answers.Messages.size(), 2) << answers.Messages.join(" | ").toStdString();
+    EXPECT_EQ(answers.Messages.first(),
+              QStringLiteral("ErrorBox: Невозможно открыть справочник.\r\nПричина: Окно для "
+                             "этого объекта не зарегистрировано."));
+    EXPECT_TRUE(answers.Messages.last().startsWith(
+        QStringLiteral("WarningBox: Не удалось выполнить процедуру.\r\nПричина: ")))
+        << answers.Messages.last().toStdString();
+    EXPECT_EQ(form.pcMain->count(), 1);
 }
 
 } // namespace
