@@ -34,6 +34,7 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->setAccessibleName(QStringLiteral("Открытые окна"));
     pcMain->setMovable(true);
     pcMain->setElideMode(Qt::ElideRight);
     pcMain->tabBar()->setExpanding(false);
