@@ -164,6 +164,19 @@ void TFormMain::actCheckShowHelpDeskExecute() {
     }
 }
 
+void TFormMain::ReadHelpVisibility() {
+    bool allVisible = true;
+    for (int index = 0; index < pcMain->count(); ++index) {
+        if (auto* journal = dynamic_cast<IRegisterBrowser*>(PageWindow(index))) {
+            TRegistry registry;
+            if (registry.OpenKeyReadOnly(journal->SettingsKey()) &&
+                registry.ValueExists(QStringLiteral("HelpVisible")))
+                allVisible = allVisible && registry.ReadBool(QStringLiteral("HelpVisible"));
+        }
+    }
+    actCheckShowHelpDesk->setChecked(allVisible);
+}
+
 void TFormMain::actClearBaseExecute() {
     TForm_Objects form(this);
     connect(&form, &TForm_Objects::BaseCleared, this, &TFormMain::RefreshOpenWindows);

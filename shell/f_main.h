@@ -34,6 +34,9 @@ public:
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
+    // "Показывать помощь" is checked only when every open journal shows its
+    // help ("HelpVisible", true when never written).
+    void ReadHelpVisibility();
     void actClearBaseExecute();
 
 protected:

@@ -1,6 +1,7 @@
 // The family-budget menus of the main window, driven on the demo database.
 #include "tests/shell/main_window_fixture.h"
 
+#include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
 #include "budget/f_ClearBase.h"
 #include "platform/db/ado_query.h"
@@ -146,6 +147,55 @@ TEST_F(MainMenu, CleanUpEmptiesTheTickedKindsAndRefreshesOpenDictionaries) {
     EXPECT_EQ(answers.Messages, QStringList{QStringLiteral("ConfirmBox: Вы уверенны")});
     EXPECT_EQ(Count(QStringLiteral("People")), 0);
     EXPECT_EQ(people->DataSet()->RecordCount(), 0);
+}
+
+// A journal window as the main window sees it: a window with its own
+// settings key.
+class TJournalStandIn : public QWidget, public IRegisterBrowser {
+public:
+    explicit TJournalStandIn(QString key) : key_(std::move(key)) {}
+    QWidget* Window() override { return this; }
+    void SetEmbedded(bool) override {}
+    void SetMasterLink(const QString&, const QVariant&) override {}
+    void SaveMasterLink(const QString&, const QVariant&, bool) override {}
+    QString SettingsKey() const override { return key_; }
+    void SaveSettings() override {}
+    void LoadSettings() override {}
+
+private:
+    QString key_;
+};
+
+TEST_F(MainMenu, ShowingHelpIsKeptForEveryOpenJournal) {
+    const QStringList keys = {"\\Test\\Journals\\Money", "\\Test\\Journals\\Events"};
+    TRegistry().DeleteKey(QStringLiteral("\\Test\\Journals"));
+    TFormMain form;
+    for (const QString& key : keys) {
+        form.OpenNewPage({QStringLiteral("QWidget"), [key] { return new TJournalStandIn(key); }},
+                         key);
+    }
+    form.ReadHelpVisibility();
+    EXPECT_TRUE(form.actCheckShowHelpDesk->isChecked()) << "help shows when never hidden";
+
+    form.actCheckShowHelpDesk->trigger();
+    EXPECT_FALSE(form.actCheckShowHelpDesk->isChecked());
+    for (const QString& key : keys) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKeyReadOnly(key)) << key.toStdString();
+        EXPECT_FALSE(registry.ReadBool(QStringLiteral("HelpVisible")));
+    }
+
+    TRegistry registry;
+    registry.OpenKey(keys[0], true);
+    registry.WriteBool(QStringLiteral("HelpVisible"), true);
+    registry.CloseKey();
+    form.ReadHelpVisibility();
+    EXPECT_FALSE(form.actCheckShowHelpDesk->isChecked()) << "one hidden help unchecks it";
+    registry.OpenKey(keys[1], true);
+    registry.WriteBool(QStringLiteral("HelpVisible"), true);
+    registry.CloseKey();
+    form.ReadHelpVisibility();
+    EXPECT_TRUE(form.actCheckShowHelpDesk->isChecked());
 }
 
 // The Access dialect keeps no menu items; this one reads them from a table
