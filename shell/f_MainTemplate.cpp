@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -265,9 +266,10 @@ void TFormMainTemplate::showEvent(QShowEvent* event) {
 }
 
 void TFormMainTemplate::FreeMetaMenu() {
-    for (QAction* action : metaMenuActions_)
-        delete action;
-    metaMenuActions_.clear();
+    // A submenu takes its items along; the guards skip them.
+    for (const QPointer<QObject>& object : metaMenuObjects_)
+        delete object.data();
+    metaMenuObjects_.clear();
     metaMenuItems_.clear();
 }
 
@@ -306,46 +308,42 @@ void TFormMainTemplate::AddMetaMenuItems(QMenu* menu, int parentId) {
 
 // Without a menu the item goes onto the menu bar, where a menu of the same
 // caption takes its children.
-QAction* TFormMainTemplate::AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item) {
+void TFormMainTemplate::AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item) {
     const QString caption = item.LocalName.isEmpty() ? item.Name : item.LocalName;
     QWidget* owner = menu ? static_cast<QWidget*>(menu) : TBXToolBar1;
     if (caption == QLatin1String("-")) {
         auto* separator = new QAction(owner);
         separator->setSeparator(true);
         owner->addAction(separator);
-        metaMenuActions_.append(separator);
-        return separator;
+        metaMenuObjects_.append(separator);
+        return;
     }
     if (!menu) {
         for (QAction* top : TBXToolBar1->actions()) {
             if (top->menu() && top->text().compare(caption, Qt::CaseInsensitive) == 0) {
                 AddMetaMenuItems(top->menu(), item.Id);
-                return top;
+                return;
             }
         }
     }
     const bool hasChildren =
         std::any_of(metaMenuItems_.begin(), metaMenuItems_.end(),
                     [&](const auto& other) { return other->ParentId == item.Id; });
-    QAction* action = nullptr;
     if (hasChildren) {
         auto* submenu = new QMenu(caption, owner);
-        action = submenu->menuAction();
-        owner->addAction(action);
+        submenu->setObjectName(item.Name);
+        owner->addAction(submenu->menuAction());
+        metaMenuObjects_.append(submenu);
         AddMetaMenuItems(submenu, item.Id);
-        metaMenuActions_.append(action);
-        action->setObjectName(item.Name);
-        return action;
+        return;
     }
-    action = new QAction(caption, owner);
+    auto* action = new QAction(caption, owner);
     action->setObjectName(item.Name);
-    action->setData(QVariant::fromValue(static_cast<const void*>(&item)));
     owner->addAction(action);
-    metaMenuActions_.append(action);
+    metaMenuObjects_.append(action);
     if (menu && item.IsDefaultItem)
         menu->setDefaultAction(action);
     connect(action, &QAction::triggered, this, [this, &item] { MetaMenuItemExecute(item); });
-    return action;
 }
 
 void TFormMainTemplate::MetaMenuItemExecute(const TMetaMenuItem& item) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -103,7 +104,7 @@ private:
     void YieldShortcuts();
     void FreeMetaMenu();
     void AddMetaMenuItems(QMenu* menu, int parentId);
-    QAction* AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item);
+    void AddMetaMenuItem(QMenu* menu, const TMetaMenuItem& item);
     void OpenMetaObject(const TMetaMenuItem& item, const QString& name, const QString& localName,
                         int kind);
     void RunMetaProcedure(const QString& name);
@@ -113,7 +114,7 @@ private:
 
     QList<QAction*> fileItems_;
     std::vector<std::unique_ptr<TMetaMenuItem>> metaMenuItems_;
-    QList<QAction*> metaMenuActions_;
+    QList<QPointer<QObject>> metaMenuObjects_;
     bool metaMenuLoaded_ = false;
     // The main window's actions whose shortcut the active tab's window uses,
     // with the shortcut they give up.

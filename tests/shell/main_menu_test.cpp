@@ -276,6 +276,12 @@ TEST_F(MetadataMenu, PlacesTheFirstModulesItemsAndRunsThem) {
                             [](const QAction* item) { return item->isSeparator(); }),
               1);
 
+    form.LoadMetaMenu();
+    EXPECT_EQ(Items(TopMenu(form, QStringLiteral("Инструменты"))).size(), 2)
+        << "loading again replaces the items";
+    EXPECT_EQ(Items(form.TBXSubmenuItem1).size(), 5);
+    tools = TopMenu(form, QStringLiteral("Инструменты"));
+
     form.TBXSubmenuItem1->actions().last()->trigger();
     EXPECT_EQ(form.pcMain->count(), 1);
     EXPECT_NE(qobject_cast<TFormBrowser*>(form.PageWindow(0)), nullptr);
