@@ -11,6 +11,7 @@
 #pragma once
 
 #include "browsers/browser_class.h"
+#include "connect/Connectors.h"
 #include "sql/SQLGenerator.h"
 
 #include <QColor>
@@ -46,9 +47,8 @@ inline constexpr int smSingle = 1;
 inline constexpr int smMultiple = 2;
 inline constexpr int smMarkWhileBrowsing = 3;
 
+// Modal results: none yet, and mrOk and mrCancel of the login windows.
 inline constexpr int mrNone = 0;
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
 
 // The chosen rows: the checked ids, and in single choice the one id (-1 when
 // none is chosen).

@@ -1,9 +1,192 @@
 #include "shell/f_main.h"
 
+#include "browsers/browser_class.h"
+#include "browsers/browser_hooks.h"
+#include "browsers/f_Browser.h"
+#include "budget/f_ClearBase.h"
+#include "connect/Connect.h"
+#include "platform/settings/registry.h"
+#include "platform/widgets/cursor_guard.h"
+#include "platform/widgets/message_boxes.h"
+
 #include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include <exception>
+#include <memory>
 
 TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     setObjectName(QStringLiteral("FormMain"));
     tbiActions->setTitle(QStringLiteral("Действие"));
+
+    actDvizhenieDeneg =
+        AddBudgetAction(QStringLiteral("actDvizhenieDeneg"), QStringLiteral("Доходы/Расходы"));
+    actDolgi = AddBudgetAction(QStringLiteral("actDolgi"), QStringLiteral("Долги"));
+    actReport = AddBudgetAction(QStringLiteral("actReport"), QStringLiteral("Анализ"));
+    actPeriodReport =
+        AddBudgetAction(QStringLiteral("actPeriodReport"), QStringLiteral("Отчёт по периодам"));
+    actEvent = AddBudgetAction(QStringLiteral("actEvent"), QStringLiteral("Заметки"));
+    actCourses = AddBudgetAction(QStringLiteral("actCourses"), QStringLiteral("Курсы валют"));
+    actAccountBalance =
+        AddBudgetAction(QStringLiteral("actAccountBalance"), QStringLiteral("Остатки на счетах"));
+    actCurrencyLoad = AddBudgetAction(QStringLiteral("actCurrencyLoad"),
+                                      QStringLiteral("Загруска курсов из интернета"));
+    actGroupBudget =
+        AddBudgetAction(QStringLiteral("actGroupBudget"), QStringLiteral("Группы бюджета"));
+    actCurrency = AddBudgetAction(QStringLiteral("actCurrency"), QStringLiteral("Валюта"));
+    actPeople = AddBudgetAction(QStringLiteral("actPeople"), QStringLiteral("Контрагенты"));
+    actAccount = AddBudgetAction(QStringLiteral("actAccount"), QStringLiteral("Счет"));
+    actDuplicateBase =
+        AddBudgetAction(QStringLiteral("actDuplicateBase"), QStringLiteral("Создать копию базы"));
+    actUpdateBase = AddBudgetAction(QStringLiteral("actUpdateBase"), QStringLiteral("Импорт базы"));
+    actCheckShowHelpDesk = AddBudgetAction(QStringLiteral("actCheckShowHelpDesk"),
+                                           QStringLiteral("Показывать помощь"));
+    actClearBase = AddBudgetAction(QStringLiteral("actClearBase"), QStringLiteral("Очистить базу"));
+    actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
+    actBudget->setVisible(false);
+
+    for (QAction* journal :
+         {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent, actCourses,
+          actAccountBalance, actCurrencyLoad, actGroupBudget, actDuplicateBase, actUpdateBase}) {
+        connect(journal, &QAction::triggered, this,
+                [this, journal] { ReportNotYetAvailable(journal); });
+    }
+    connect(actCurrency, &QAction::triggered, this,
+            [this] { ShowDictionary(QStringLiteral("Currency")); });
+    connect(actPeople, &QAction::triggered, this,
+            [this] { ShowDictionary(QStringLiteral("People")); });
+    connect(actAccount, &QAction::triggered, this,
+            [this] { ShowDictionary(QStringLiteral("Account")); });
+    actCheckShowHelpDesk->setCheckable(true);
+    actCheckShowHelpDesk->setChecked(true);
+    connect(actCheckShowHelpDesk, &QAction::triggered, this,
+            &TFormMain::actCheckShowHelpDeskExecute);
+    connect(actClearBase, &QAction::triggered, this, &TFormMain::actClearBaseExecute);
+
+    tbiActionsPopup = new QMenu(QStringLiteral("Доходы/Расходы"), this);
+    tbiActionsPopup->setObjectName(QStringLiteral("tbiActionsPopup"));
+
+    // The budget menus stand before "Сервис" and "Справка".
+    QAction* before = TBXOptions->menuAction();
+    tbiRegister = new QMenu(QStringLiteral("Журналы"), TBXToolBar1);
+    tbiRegister->setObjectName(QStringLiteral("tbiRegister"));
+    TBXToolBar1->insertMenu(before, tbiRegister);
+    for (QAction* journal :
+         {actDvizhenieDeneg, actReport, actPeriodReport, actEvent, actCourses, actAccountBalance})
+        AddMenuItem(tbiRegister, journal);
+    TBXSubmenuItem1 = new QMenu(QStringLiteral("Справочники"), TBXToolBar1);
+    TBXSubmenuItem1->setObjectName(QStringLiteral("TBXSubmenuItem1"));
+    TBXToolBar1->insertMenu(before, TBXSubmenuItem1);
+    AddMenuItem(TBXSubmenuItem1, actAccount, QStringLiteral("Счета"));
+    AddMenuItem(TBXSubmenuItem1, actPeople, QStringLiteral("Кто/Кому"));
+    AddMenuItem(TBXSubmenuItem1, actGroupBudget, QStringLiteral("Статьи бюджета"));
+    AddMenuItem(TBXSubmenuItem1, actCurrency, QStringLiteral("Валюты"));
+
+    TBXOptions->menuAction()->setVisible(true);
+    QAction* themeItem = TBXOptions->actions().value(0);
+    TBXOptions->clear();
+    AddMenuItem(TBXOptions, actCurrencyLoad, QStringLiteral("Курсы валют из интернета"));
+    AddMenuItem(TBXOptions, actDuplicateBase);
+    TBXOptions->addAction(actCheckShowHelpDesk);
+    TBXOptions->addSeparator();
+    AddMenuItem(TBXOptions, actUpdateBase);
+    AddMenuItem(TBXOptions, actClearBase);
+    // The theme chooser comes with the themes; until then its item is seen
+    // but cannot be chosen.
+    TBXOptions->addAction(themeItem);
+    ActSelectTheme->setVisible(true);
+    ActSelectTheme->setEnabled(false);
+
+    actDuplicateBase->setVisible(DatabaseKind == dkAccess);
+    actDuplicateBase->setEnabled(DatabaseKind == dkAccess);
     FormCreate();
+    MergeMenus();
+}
+
+QAction* TFormMain::AddBudgetAction(const QString& name, const QString& caption) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    addAction(action);
+    return action;
+}
+
+void TFormMain::AddMenuItem(QMenu* menu, QAction* action, const QString& caption) {
+    auto* item = menu->addAction(caption.isEmpty() ? action->text() : caption);
+    item->setObjectName(QStringLiteral("tbi") + action->objectName().mid(3));
+    auto follow = [item, action] {
+        item->setVisible(action->isVisible());
+        item->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+}
+
+QList<QAction*> TFormMain::ActionsMenuItems() const {
+    if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
+        return {};
+    return {tbiActionsPopup->menuAction()};
+}
+
+void TFormMain::ReportNotYetAvailable(const QAction* action) {
+    ShowInfo(QStringLiteral("«%1»: это окно появится в одной из следующих версий программы.")
+                 .arg(action->text()));
+}
+
+void TFormMain::ShowDictionary(const QString& name) {
+    try {
+        std::unique_ptr<TFormBrowser> browser;
+        {
+            TCursorGuard wait;
+            browser.reset(OpenDictionaryBrowser(FindBrowserClass(name, bkDictionary), QString(),
+                                                name, ConnectInfo().CurrentDatabaseId));
+        }
+        if (!browser)
+            throw std::runtime_error("Для этого справочника нет окна.");
+        ShowBrowserModal(browser.get(), QString(), -1);
+    } catch (const std::exception& error) {
+        ShowError(QStringLiteral("Невозможно открыть справочник.\r\nПричина: ") +
+                  QString::fromUtf8(error.what()));
+    }
+}
+
+// The help panels themselves come with the help desk; the choice is kept
+// for every open journal already.
+void TFormMain::actCheckShowHelpDeskExecute() {
+    const bool visible = actCheckShowHelpDesk->isChecked();
+    for (int index = 0; index < pcMain->count(); ++index) {
+        if (auto* journal = dynamic_cast<IRegisterBrowser*>(PageWindow(index))) {
+            TRegistry registry;
+            if (registry.OpenKey(journal->SettingsKey(), true))
+                registry.WriteBool(QStringLiteral("HelpVisible"), visible);
+        }
+    }
+}
+
+void TFormMain::ReadHelpVisibility() {
+    bool allVisible = true;
+    for (int index = 0; index < pcMain->count(); ++index) {
+        if (auto* journal = dynamic_cast<IRegisterBrowser*>(PageWindow(index))) {
+            TRegistry registry;
+            if (registry.OpenKeyReadOnly(journal->SettingsKey()) &&
+                registry.ValueExists(QStringLiteral("HelpVisible")))
+                allVisible = allVisible && registry.ReadBool(QStringLiteral("HelpVisible"));
+        }
+    }
+    actCheckShowHelpDesk->setChecked(allVisible);
+}
+
+void TFormMain::actClearBaseExecute() {
+    TForm_Objects form(this);
+    connect(&form, &TForm_Objects::BaseCleared, this, &TFormMain::RefreshOpenWindows);
+    form.exec();
+}
+
+// After the clean-up the open dictionaries show what is left.
+void TFormMain::RefreshOpenWindows() {
+    for (int index = 0; index < pcMain->count(); ++index) {
+        if (auto* browser = qobject_cast<TFormBrowser*>(PageWindow(index)))
+            browser->RefreshData();
+    }
 }

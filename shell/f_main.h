@@ -1,5 +1,5 @@
 // Kavrel's main window: the framework's main window with the family-budget
-// menus.
+// menus "Журналы", "Справочники", "Сервис" and "Действие".
 #pragma once
 
 #include "shell/f_MainTemplate.h"
@@ -8,4 +8,45 @@ class TFormMain : public TFormMainTemplate {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget* parent = nullptr);
+
+    QMenu* tbiRegister;
+    QMenu* TBXSubmenuItem1;
+    QMenu* tbiActionsPopup;
+
+    QAction* actDvizhenieDeneg;
+    QAction* actDolgi;
+    QAction* actReport;
+    QAction* actPeriodReport;
+    QAction* actEvent;
+    QAction* actCourses;
+    QAction* actAccountBalance;
+    QAction* actCurrencyLoad;
+    QAction* actGroupBudget;
+    QAction* actCurrency;
+    QAction* actPeople;
+    QAction* actAccount;
+    QAction* actDuplicateBase;
+    QAction* actUpdateBase;
+    QAction* actCheckShowHelpDesk;
+    QAction* actClearBase;
+    QAction* actBudget;
+
+    // The dictionary's browser, shown modally over the main window.
+    void ShowDictionary(const QString& name);
+    void actCheckShowHelpDeskExecute();
+    // "Показывать помощь" is checked only when every open journal shows its
+    // help ("HelpVisible", true when never written).
+    void ReadHelpVisibility();
+    void actClearBaseExecute();
+
+protected:
+    QList<QAction*> ActionsMenuItems() const override;
+
+private:
+    QAction* AddBudgetAction(const QString& name, const QString& caption);
+    // A menu item with its own caption that runs the action.
+    void AddMenuItem(QMenu* menu, QAction* action, const QString& caption = QString());
+    // The windows of the action that a later version brings.
+    void ReportNotYetAvailable(const QAction* action);
+    void RefreshOpenWindows();
 };

@@ -22,6 +22,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Kavrel : Семейный бюджет");
 const QString kSettingsKey = QStringLiteral("\\Software\\Ovro\\Forms\\Application\\") + kTitle;
+// The menus of the main window without a window in a tab.
+const QStringList kOwnMenus = {"Файл", "Журналы", "Справочники", "Сервис", "Справка"};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -52,7 +54,7 @@ protected:
 TEST_F(MainWindowTest, ShowsTheTitleAndOnlyTheMenusThatHaveItems) {
     TFormMain form;
     EXPECT_EQ(form.windowTitle(), kTitle);
-    EXPECT_EQ(VisibleMenus(form), QStringList({QStringLiteral("Файл"), QStringLiteral("Справка")}));
+    EXPECT_EQ(VisibleMenus(form), kOwnMenus);
     EXPECT_EQ(form.tbiFile->actions(), QList<QAction*>{form.actExit});
     EXPECT_EQ(form.tbiSubHelp->actions(), QList<QAction*>{form.actAbout});
     EXPECT_EQ(form.actAbout->text(), QStringLiteral("О программе..."));
@@ -77,7 +79,7 @@ TEST_F(MainWindowTest, ClosingTabsHidesThemAndTheirMenus) {
     form.actClosePage->trigger();
     EXPECT_EQ(form.pcMain->count(), 2) << "closed tabs are only hidden";
     EXPECT_TRUE(form.tbiActions->isEmpty());
-    EXPECT_EQ(VisibleMenus(form), QStringList({QStringLiteral("Файл"), QStringLiteral("Справка")}));
+    EXPECT_EQ(VisibleMenus(form), kOwnMenus);
 }
 
 TEST_F(MainWindowTest, ExitClosesTheWindowAndItsPlacementComesBack) {

@@ -1,0 +1,61 @@
+// The main window over the demo budget database, built by the program's own
+// builder in a temporary folder and registered as the current Access
+// database with the administrator as the user.
+#pragma once
+
+#include "budget/database_builder.h"
+#include "connect/Connect.h"
+#include "connect/Connectors.h"
+#include "platform/db/ado_connection.h"
+#include "platform/settings/registry.h"
+#include "shell/f_main.h"
+#include "sql/SQLGeneratorAccess.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class TMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Ovro\\Forms\\Application\\") +
+                              ApplicationTitle());
+        ASSERT_TRUE(Dir.isValid());
+        DatabaseKind = dkAccess;
+        Path = Dir.filePath(QStringLiteral("budget.mdb"));
+        CreateBudgetDatabase(Path, TDatabaseContent::Demo);
+        Connection.SetConnectionString(
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Path);
+        Connection.Open();
+        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
+        ConnectInfo().SetCurrentDatabase(0);
+        ConnectInfo().Connection = &Connection;
+        ConnectInfo().UserId = 1;
+    }
+
+    void TearDown() override {
+        ConnectInfo().Connection = nullptr;
+        ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
+    }
+
+    // The texts of the visible tabs, in order.
+    static QStringList VisibleTabs(const TFormMainTemplate& form) {
+        QStringList texts;
+        for (int index = 0; index < form.pcMain->count(); ++index) {
+            if (form.pcMain->isTabVisible(index))
+                texts << form.pcMain->tabText(index);
+        }
+        return texts;
+    }
+
+    QTemporaryDir Dir;
+    QString Path;
+    TADOConnection Connection;
+    TSQLGeneratorAccess Generator;
+    TSQLGeneratorAccessMD MetaGenerator;
+};
