@@ -385,9 +385,11 @@ void Database::openConnection(const QString& path, const OpenOptions& options) {
     // last connection to close takes the journal files away again; the
     // connection itself refuses every change.
     QByteArray name = QFile::encodeName(path);
-    int flags = SQLITE_OPEN_READWRITE;
+    // A connection belongs to one thread, so SQLite's own lock around every
+    // call (two per cell read) would only cost time.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (readOnly && !isWritable(path)) {
-        flags = SQLITE_OPEN_READONLY;
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
         // Where no journal can be made beside the file and none lies there,
         // nobody writes the file: it is read as it lies (read-only media).
         if (!isWritable(QFileInfo(path).absolutePath()) && !QFileInfo::exists(path + "-wal")) {
