@@ -4,6 +4,7 @@
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
 #include "budget/f_ClearBase.h"
+#include "budget/f_CoursesAdd.h"
 #include "connect/Connect.h"
 #include "platform/settings/registry.h"
 #include "platform/widgets/cursor_guard.h"
@@ -46,9 +47,8 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
     actBudget->setVisible(false);
 
-    for (QAction* journal :
-         {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent, actCourses,
-          actAccountBalance, actCurrencyLoad, actGroupBudget, actDuplicateBase, actUpdateBase}) {
+    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
+                             actCourses, actAccountBalance, actDuplicateBase, actUpdateBase}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -58,6 +58,9 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
             [this] { ShowDictionary(QStringLiteral("People")); });
     connect(actAccount, &QAction::triggered, this,
             [this] { ShowDictionary(QStringLiteral("Account")); });
+    connect(actGroupBudget, &QAction::triggered, this,
+            [this] { ShowDictionary(QStringLiteral("GroupBudget")); });
+    connect(actCurrencyLoad, &QAction::triggered, this, [this] { TFormCoursesAdd::Execute(this); });
     actCheckShowHelpDesk->setCheckable(true);
     actCheckShowHelpDesk->setChecked(true);
     connect(actCheckShowHelpDesk, &QAction::triggered, this,

@@ -3,7 +3,10 @@
 
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "budget/daily_rates.h"
 #include "budget/f_ClearBase.h"
+#include "budget/f_CoursesAdd.h"
+#include "budget/f_GroupBudget.h"
 #include "platform/db/ado_query.h"
 #include "tests/support/modal_answers.h"
 
@@ -46,6 +49,7 @@ protected:
                 auto* browser = qobject_cast<TFormBrowser*>(window);
                 if (browser && browser->isVisible() && browser->isModal()) {
                     ShownBrowser = browser->windowTitle();
+                    ShownArticles = qobject_cast<TFormGroupBudget*>(browser) != nullptr;
                     ShownRows = browser->DataSet()->RecordCount();
                     browser->close();
                 }
@@ -56,6 +60,7 @@ protected:
     }
 
     QString ShownBrowser;
+    bool ShownArticles = false;
     int ShownRows = -1;
 };
 
@@ -125,6 +130,29 @@ TEST_F(MainMenu, DictionaryItemsOpenTheirBrowsersModally) {
     ASSERT_EQ(answers.Messages.size(), 1);
     EXPECT_TRUE(answers.Messages.front().startsWith(
         QStringLiteral("ErrorBox: Невозможно открыть справочник.\r\nПричина: ")));
+}
+
+TEST_F(MainMenu, BudgetArticlesAndTheRatesDownloadOpenTheirWindows) {
+    RegisterGroupBudget();
+    TFormMain form;
+    form.show();
+    AnswerBrowser([&] { form.actGroupBudget->trigger(); });
+    EXPECT_TRUE(ShownArticles);
+    EXPECT_EQ(ShownBrowser, QStringLiteral("Группы бюджета"));
+
+    // Nothing listens there: the listing fails at once and is told.
+    TRegistry settings;
+    ASSERT_TRUE(settings.OpenKey(DailyRatesSettingsKey(), true));
+    settings.WriteString(QStringLiteral("Host"), QStringLiteral("http://127.0.0.1:1"));
+    TModalAnswers answers;
+    QString shown;
+    answers.OnDialog = [&](QDialog* dialog) {
+        if (qobject_cast<TFormCoursesAdd*>(dialog))
+            shown = dialog->windowTitle();
+        dialog->reject();
+    };
+    answers.Run([&] { form.actCurrencyLoad->trigger(); });
+    EXPECT_EQ(shown, QStringLiteral("Загрузка курсов"));
 }
 
 TEST_F(MainMenu, CleanUpEmptiesTheTickedKindsAndRefreshesOpenDictionaries) {
