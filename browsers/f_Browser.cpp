@@ -485,7 +485,7 @@ void TFormBrowser::CreateByName(const QString& localName, std::unique_ptr<TBrows
 void TFormBrowser::CreateByObjectId(int objectId, std::unique_ptr<TBrowserInfo> info) {
     info_ = info ? std::move(info) : std::make_unique<TBrowserInfo>();
     TADOQuery query;
-    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+    UseOnOwnDatabase(query);
     OpenQueryText(query, QStringLiteral("select Name from _objects where id = ") +
                              QString::number(objectId));
     const QString name = query.IsEmpty() ? QString() : query.Fields().front()->AsString();
@@ -899,8 +899,7 @@ bool TFormBrowser::DeleteChildren(int id) {
     if (!table || !IsHierarchical())
         return false;
     TADOQuery query;
-    query.SetParamCheck(false);
-    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+    UseOnOwnDatabase(query);
     const QString head = QStringLiteral("select ") + KeyFieldName() +
                          QStringLiteral(", Del from ") + QualifiedTableName(table->Name) +
                          QStringLiteral(" where Del = 0 and ") + ParentFieldName() +
@@ -1196,8 +1195,7 @@ void TFormBrowser::SetEditFormId(int formId) {
     QString className;
     if (formId > 0) {
         TADOQuery query;
-        query.SetParamCheck(false);
-        query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+        UseOnOwnDatabase(query);
         OpenQueryText(query, QStringLiteral("SELECT FC.ClassName FROM _Forms AS F INNER JOIN "
                                             "_FormClasses AS FC ON FC.Id = F.FormClass_ID") +
                                  LineBreak + QStringLiteral("WHERE F.Id = ") +
@@ -1342,8 +1340,7 @@ void TFormBrowser::ShowUser() {
               QStringLiteral(" then Login else NULL end) Editor\r\nfrom _users\r\nwhere id in (") +
               QString::number(creator) + u',' + QString::number(editor) + u')';
     TADOQuery query;
-    query.SetParamCheck(false);
-    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+    UseOnOwnDatabase(query);
     OpenQueryText(query, sql);
     const QString creatorLogin =
         query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Creator"))->AsString();
@@ -1359,8 +1356,7 @@ void TFormBrowser::LoadLegendColors() {
     if (!table)
         return;
     TADOQuery query;
-    query.SetParamCheck(false);
-    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+    UseOnOwnDatabase(query);
     OpenQueryText(query, QStringLiteral("select name, color from _LegendColors where del=0 and "
                                         "object_id=") +
                              QString::number(table->Id));
@@ -1380,8 +1376,7 @@ void TFormBrowser::FillLegend(ILegendWindow& legend) {
     if (!table)
         return;
     TADOQuery query;
-    query.SetParamCheck(false);
-    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+    UseOnOwnDatabase(query);
     OpenQueryText(query, QStringLiteral("select color, description from _LegendColors where "
                                         "del=0 and object_id=") +
                              QString::number(table->Id) + QStringLiteral(" order by [order] "));
@@ -1607,6 +1602,13 @@ TMetaTable* TFormBrowser::MainTable() const {
 
 int TFormBrowser::DatabaseIndex() const {
     return Dictionary().DatabaseId;
+}
+
+// The browser's own statements go to its dictionary's database as written:
+// their texts carry no parameters.
+void TFormBrowser::UseOnOwnDatabase(TADOQuery& query) const {
+    query.SetParamCheck(false);
+    query.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
 }
 
 QString TFormBrowser::MainAlias() const {

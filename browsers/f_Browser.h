@@ -31,6 +31,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolBar;
+class TADOQuery;
 class TCustomADODataSet;
 class TDataSource;
 class TDBTreeList;
@@ -269,6 +270,7 @@ private:
     bool CanEditRecord(QWidget* form);
     IEditForm* CustomEditForm();
     int DatabaseIndex() const;
+    void UseOnOwnDatabase(TADOQuery& query) const;
     QWidget* FocusedTreeOwner() const;
 
     std::unique_ptr<TBrowserInfo> info_;
