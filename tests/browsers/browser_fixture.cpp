@@ -4,6 +4,7 @@
 #include "budget/database_builder.h"
 #include "platform/db/ado_query.h"
 #include "platform/widgets/db_tree_list.h"
+#include "tests/support/session_database.h"
 
 #include <QAbstractItemView>
 
@@ -12,18 +13,11 @@ void TBrowserTest::SetUp() {
     DatabaseKind = dkAccess;
     const QString path = Dir.filePath(QStringLiteral("budget.mdb"));
     CreateBudgetDatabase(path, TDatabaseContent::Demo);
-    Connection.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                                   path);
-    Connection.Open();
-    ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
-    ConnectInfo().SetCurrentDatabase(0);
-    ConnectInfo().Connection = &Connection;
-    ConnectInfo().UserId = 1;
+    OpenSessionDatabase(Connection, Generator, MetaGenerator, path);
 }
 
 void TBrowserTest::TearDown() {
-    ConnectInfo().Connection = nullptr;
-    ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
+    CloseSessionDatabase();
 }
 
 std::unique_ptr<TFormBrowser> TBrowserTest::Open(const QString& localName) {

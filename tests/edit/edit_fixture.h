@@ -10,6 +10,7 @@
 #include "platform/jet/database.h"
 #include "sql/SQLGeneratorAccess.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/session_database.h"
 
 #include <QTemporaryDir>
 
@@ -21,20 +22,13 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         const QString path = Dir.filePath(QStringLiteral("demo.mdb"));
         CreateBudgetDatabase(path, TDatabaseContent::Demo);
-        Connection.SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path);
-        Connection.Open();
-        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
-        ConnectInfo().SetCurrentDatabase(0);
-        ConnectInfo().Connection = &Connection;
-        ConnectInfo().UserId = 1;
+        OpenSessionDatabase(Connection, Generator, MetaGenerator, path);
     }
 
     void TearDown() override {
         for (const char* name : {"Account", "Course", "Events"})
             MetaRegistrator().Remove(QString::fromLatin1(name), TMetaClass::Dictionary);
-        ConnectInfo().Connection = nullptr;
-        ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
+        CloseSessionDatabase();
     }
 
     // The first column of the first row as plain text; "<none>" without rows.

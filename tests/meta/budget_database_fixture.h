@@ -10,6 +10,7 @@
 #include "sql/SQLGeneratorAccess.h"
 #include "tests/support/meta_test_row.h"
 #include "tests/support/rows.h"
+#include "tests/support/session_database.h"
 #include "tests/support/source_files.h"
 
 #include <QTemporaryDir>
@@ -18,8 +19,7 @@
 
 // The scripts in the order a new database runs them.
 inline void RunCreationScripts(jet::Database& database) {
-    for (const char* script :
-         {"framework.sql", "budget.sql", "fixed_rows.sql", "metadata.sql"})
+    for (const char* script : {"framework.sql", "budget.sql", "fixed_rows.sql", "metadata.sql"})
         database.executeScript(
             ReadSourceFile(QStringLiteral("resources/database/") + QLatin1String(script)));
 }
@@ -36,19 +36,10 @@ protected:
             RunCreationScripts(database);
             FillDatabase(database);
         }
-        Connection.SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Path);
-        Connection.Open();
-        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
-        ConnectInfo().SetCurrentDatabase(0);
-        ConnectInfo().Connection = &Connection;
-        ConnectInfo().UserId = 1;
+        OpenSessionDatabase(Connection, Generator, MetaGenerator, Path);
     }
 
-    void TearDown() override {
-        ConnectInfo().Connection = nullptr;
-        ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
-    }
+    void TearDown() override { CloseSessionDatabase(); }
 
     // Rows a test needs besides the new database's own.
     virtual void FillDatabase(jet::Database&) {}

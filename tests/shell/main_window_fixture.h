@@ -10,6 +10,7 @@
 #include "platform/settings/registry.h"
 #include "shell/f_main.h"
 #include "sql/SQLGeneratorAccess.h"
+#include "tests/support/session_database.h"
 
 #include <QAction>
 #include <QMenu>
@@ -29,19 +30,10 @@ protected:
         DatabaseKind = dkAccess;
         Path = Dir.filePath(QStringLiteral("budget.mdb"));
         CreateBudgetDatabase(Path, TDatabaseContent::Demo);
-        Connection.SetConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + Path);
-        Connection.Open();
-        ConnectInfo().RegisterDatabase(0, -1, &Connection, &Generator, &MetaGenerator);
-        ConnectInfo().SetCurrentDatabase(0);
-        ConnectInfo().Connection = &Connection;
-        ConnectInfo().UserId = 1;
+        OpenSessionDatabase(Connection, Generator, MetaGenerator, Path);
     }
 
-    void TearDown() override {
-        ConnectInfo().Connection = nullptr;
-        ConnectInfo().RegisterDatabase(0, -1, nullptr, nullptr, nullptr);
-    }
+    void TearDown() override { CloseSessionDatabase(); }
 
     // The texts of the visible tabs, in order.
     static QStringList VisibleTabs(const TFormMainTemplate& form) {
