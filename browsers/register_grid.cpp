@@ -374,12 +374,19 @@ void UpdateFixedBands(TDataGridBase& grid) {
     if (journal == nullptr) {
         return;
     }
+    bool changed = false;
     for (int band = 1; band < journal->BandCount(); ++band) {
-        if (journal->Band(band).FixedLeft) {
-            journal->Band(band).Visible = BandShowsColumn(*journal, band);
+        TGridBand& fixed = journal->Band(band);
+        if (fixed.FixedLeft && fixed.Visible != BandShowsColumn(*journal, band)) {
+            fixed.Visible = !fixed.Visible;
+            changed = true;
         }
     }
-    journal->BandsChanged();
+    // Laying the bands out again rebuilds the rows, which a mouse-up must
+    // not do for nothing.
+    if (changed) {
+        journal->BandsChanged();
+    }
 }
 
 void FixFirstColumnIfNone(TDataGridBase& grid) {
@@ -787,8 +794,11 @@ void ApplySubstringFilter(TDataGridBase& grid, const QString& text, bool byColum
         set->SetFiltered(false);
         return;
     }
+    // The rows are read again; the user stays in the column searched.
+    const int column = grid.FocusedColumn();
     set->SetFilter(condition);
     set->SetFiltered(true);
+    grid.SetFocusedColumn(column);
 }
 
 // --------------------------------------------------------------- status bar
