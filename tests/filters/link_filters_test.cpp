@@ -7,6 +7,7 @@
 #include "browsers/f_Browser.h"
 #include "budget/database_builder.h"
 #include "filters/f_SelectIdLink.h"
+#include "filters/filter_editor_classes.h"
 #include "filters/fr_LinkFilterEditor.h"
 #include "filters/fr_QuickLinkFilter.h"
 #include "filters/fr_SelectLink.h"
@@ -436,6 +437,13 @@ TEST_F(LinkFilters, DictionaryBrowserChangesTheLinkThroughTheDialog) {
         browser->ClickNodeCheck(browser->NodeOfKey(types[1]), Qt::NoModifier);
     }
     SetSelectIdLink({});
+}
+
+TEST_F(LinkFilters, FilterWindowCreatesTheLinkEditorsByClassName) {
+    EXPECT_TRUE(dynamic_cast<TFrameLinkFilterEditor*>(
+        CreateFilterEditorOfClass(QStringLiteral("TFrameLinkFilterEditor"), &Window)));
+    EXPECT_TRUE(dynamic_cast<TFrameQuickLinkFilter*>(
+        CreateFilterEditorOfClass(QStringLiteral("TFrameQuickLinkFilter"), &Window)));
 }
 
 TEST_F(LinkFilters, EveryControlIsNamedForScreenReaders) {
