@@ -10,6 +10,7 @@
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
 #include "edit/edit_forms.h"
+#include "filters/f_Filter.h"
 #include "filters/link_filters.h"
 #include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     TdmCash cash;
     RegisterEditForms();
     RegisterLinkFilters();
+    RegisterFilterWindow();
     TdmMain session;
     try {
         session.DataModuleCreate();
