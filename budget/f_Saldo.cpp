@@ -14,19 +14,26 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <unordered_map>
 
 namespace {
 
-struct TSaldoTexts {
-    QString Path;
-    QString Password;
-    QString Remainders;
-    QString Totals;
-    QString Rate;
-};
-
+// The lines, and their totals with every line at its currency's rate now
+// (the latest live rate not after now; 1 for a currency without rates).
+// The totals come from the lines read, so the costly remainders run once.
 TSaldoRead ReadOn(jet::Database& database, const TSaldoTexts& texts) {
     TSaldoRead read;
+    std::unordered_map<int, double> rates;
+    jet::Statement currencies = database.prepare(texts.Rates);
+    const int id = currencies.columnIndex(QStringLiteral("Id"));
+    const int course = currencies.columnIndex(QStringLiteral("Course"));
+    while (currencies.next())
+        if (!currencies.isNull(course))
+            rates[int(currencies.int64(id))] = currencies.real(course);
+    auto rateOf = [&rates](int currency) {
+        const auto found = rates.find(currency);
+        return found == rates.end() || found->second == 0 ? 1.0 : found->second;
+    };
     jet::Statement lines = database.prepare(texts.Remainders);
     while (lines.next()) {
         TSaldoLine line;
@@ -37,19 +44,14 @@ TSaldoRead ReadOn(jet::Database& database, const TSaldoTexts& texts) {
         line.P = lines.real(4);
         line.R = lines.real(5);
         line.PR = lines.real(6);
+        const double rate = rateOf(line.CurrencyId);
+        read.SumP += line.P * rate;
+        read.SumR += line.R * rate;
+        read.SumPR += line.PR * rate;
         read.Lines.push_back(std::move(line));
     }
-    jet::Statement totals = database.prepare(texts.Totals);
-    if (totals.next()) {
-        read.SumP = totals.real(0);
-        read.SumR = totals.real(1);
-        read.SumPR = totals.real(2);
-    }
-    if (!texts.Rate.isEmpty()) {
-        jet::Statement rate = database.prepare(texts.Rate);
-        if (rate.next() && !rate.isNull(0) && rate.real(0) != 0)
-            read.ReductionRate = rate.real(0);
-    }
+    if (texts.ReductionId != 0)
+        read.ReductionRate = rateOf(texts.ReductionId);
     return read;
 }
 
@@ -154,27 +156,12 @@ QString TFormSaldo::RemaindersSql() const {
     return dmCash && dmCash->Scripts ? dmCash->Scripts->AccountRemaindersSql() : QString();
 }
 
-// Every line at its currency's rate now (the latest live rate not after
-// now), a currency without rates at 1, as every other rate of the program.
-QString TFormSaldo::TotalsSql() const {
-    if (!dmCash || !dmCash->Scripts)
-        return {};
-    const TMSSQLScripts& scripts = *dmCash->Scripts;
-    return QStringLiteral("SELECT Sum(p*course1) AS sump, Sum(r*course1) AS sumr, Sum(pr*course1) "
-                          "AS sumpr FROM (") +
-           scripts.AccountRemaindersSql() +
-           QStringLiteral(") AS a LEFT JOIN (SELECT r.id AS "
-                          "currency_id,") +
-           scripts.CourseOrOneSql() + QStringLiteral("\r\nFROM (") +
-           scripts.CurrencyCurrentRatesSql() +
-           QStringLiteral(") AS r) AS b ON a.id=b.currency_id;");
-}
-
-QString TFormSaldo::ReductionRateSql() const {
-    if (!dmCash || !dmCash->Scripts || currencyId_ == 0)
-        return {};
-    return QStringLiteral("SELECT Course FROM (") + dmCash->Scripts->CurrencyCurrentRatesSql() +
-           QStringLiteral(") AS v WHERE v.id = ") + QString::number(currencyId_);
+TSaldoTexts TFormSaldo::Texts() const {
+    TSaldoTexts texts;
+    texts.Remainders = RemaindersSql();
+    texts.Rates = dmCash->Scripts->CurrencyCurrentRatesSql();
+    texts.ReductionId = currencyId_;
+    return texts;
 }
 
 void TFormSaldo::Refresh() {
@@ -189,10 +176,9 @@ void TFormSaldo::Refresh() {
 
 void TFormSaldo::StartRead() {
     pending_ = false;
-    TSaldoTexts texts{
-        connection_->Database().path(),
-        connection_->ConnectionProperty(QStringLiteral("Jet OLEDB:Database Password")),
-        RemaindersSql(), TotalsSql(), ReductionRateSql()};
+    TSaldoTexts texts = Texts();
+    texts.Path = connection_->Database().path();
+    texts.Password = connection_->ConnectionProperty(QStringLiteral("Jet OLEDB:Database Password"));
     watcher_.setFuture(QtConcurrent::run([texts] { return ReadInWorker(texts); }));
 }
 
@@ -205,8 +191,7 @@ void TFormSaldo::ReadFinished() {
     if (!read.Error.isEmpty()) {
         // An exclusive session admits no second connection: read on its own.
         try {
-            read = ReadOn(connection_->Database(),
-                          {QString(), QString(), RemaindersSql(), TotalsSql(), ReductionRateSql()});
+            read = ReadOn(connection_->Database(), Texts());
         } catch (const std::exception& error) {
             ShowError(QString::fromUtf8(error.what()));
             return;

@@ -46,6 +46,16 @@ struct TSaldoRead {
     QString Error;
 };
 
+// What a read needs: the database file, and the texts of the lines and of
+// the currencies' rates now.
+struct TSaldoTexts {
+    QString Path;
+    QString Password;
+    QString Remainders;
+    QString Rates;
+    int ReductionId = 0;
+};
+
 class TFormSaldo : public QWidget {
     Q_OBJECT
 public:
@@ -68,10 +78,9 @@ public:
     void Refresh();
     bool Busy() const { return watcher_.isRunning() || pending_; }
 
-    // The texts the three totals were read with.
+    // The lines' text in the current database's dialect; empty without a
+    // budget script set.
     QString RemaindersSql() const;
-    QString TotalsSql() const;
-    QString ReductionRateSql() const;
 
 signals:
     // The grid and the footer show the rows of the last refresh.
@@ -79,6 +88,7 @@ signals:
 
 private:
     void BuildGrid();
+    TSaldoTexts Texts() const;
     void StartRead();
     void ReadFinished();
     void Show(const TSaldoRead& read);
