@@ -73,19 +73,6 @@ bool IsZero(double value) {
     return std::abs(value) < 1e-9;
 }
 
-std::vector<TReportCurrency> ReadCurrencies(TADOConnection& connection,
-                                            const TMSSQLScripts& scripts, int reductionId) {
-    TADOQuery query;
-    OpenText(query, connection,
-             FillPlaceholders(scripts.CurrencyRatesRelativeSql(), {QString::number(reductionId)}));
-    std::vector<TReportCurrency> currencies;
-    for (query.First(); !query.Eof(); query.Next())
-        currencies.push_back({int(query.FieldByName(Id)->AsInteger()),
-                              query.FieldByName(QStringLiteral("Name"))->AsString(),
-                              query.FieldByName(QStringLiteral("Curs"))->AsFloat(), 0});
-    return currencies;
-}
-
 QString CurrencyField(int currencyId) {
     return CurrencyPrefix + QString::number(currencyId);
 }
@@ -291,18 +278,23 @@ std::vector<double> RollUpReportTree(TDataSet& dataSet, const std::vector<TField
     return totals;
 }
 
-TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection,
-                              const TMSSQLScripts& scripts, const QString& where,
-                              int reductionCurrencyId) {
-    TAnalysisTotals totals;
-    totals.Currencies = ReadCurrencies(connection, scripts, reductionCurrencyId);
+QString AnalysisQuerySql(const TMSSQLScripts& scripts,
+                         const std::vector<TReportCurrency>& currencies, const QString& where) {
     QString columns;
     QString zeros;
-    for (const TReportCurrency& currency : totals.Currencies) {
+    for (const TReportCurrency& currency : currencies) {
         columns +=
             FillPlaceholders(scripts.AccountCurrencySumColumnSql(), {QString::number(currency.Id)});
         zeros += QStringLiteral(", 0");
     }
+    return AnalysisSql(columns, zeros, where);
+}
+
+TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection,
+                              const TMSSQLScripts& scripts, const QString& where,
+                              int reductionCurrencyId) {
+    TAnalysisTotals totals;
+    totals.Currencies = ReadReportCurrencies(connection, scripts, reductionCurrencyId);
     DefineCurrencyReport(report,
                          {{Id, ftInteger, 0},
                           {QStringLiteral("Parent_id"), ftInteger, 0},
@@ -313,7 +305,7 @@ TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection
     report.FieldByName(QStringLiteral("Group"))->SetDisplayLabel(QStringLiteral("Группа"));
 
     TADOQuery query;
-    OpenText(query, connection, AnalysisSql(columns, zeros, where));
+    OpenText(query, connection, AnalysisQuerySql(scripts, totals.Currencies, where));
     report.DisableControls();
     MergeCurrencyRows(report, query, QStringLiteral("ID"), [&report](TADOQuery& row) {
         report.FieldByName(Id)->SetValue(row.FieldByName(QStringLiteral("ID"))->Value());
@@ -334,15 +326,14 @@ TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection
     return totals;
 }
 
-std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnection& connection,
-                                             TMSSQLScripts& scripts, const QString& where,
-                                             double reductionRate, const QDate& monthBegin,
-                                             const QDate& monthEnd, int databaseId) {
+QString PeriodReportSql(TMSSQLScripts& scripts, TADOConnection& connection, const QString& where,
+                        double reductionRate, const QDate& monthBegin, const QDate& monthEnd,
+                        std::vector<TPeriodColumn>& months, int databaseId) {
     if (auto* access = dynamic_cast<TAccessScripts*>(&scripts))
         access->PrepareRateSwitch(connection, QStringLiteral("DD"));
     const QDate first(monthBegin.year(), monthBegin.month(), 1);
     const QDate last(monthEnd.year(), monthEnd.month(), monthEnd.daysInMonth());
-    std::vector<TPeriodColumn> months;
+    months.clear();
     QString columns;
     QString zeros;
     for (QDate month = first; month <= last; month = month.addMonths(1)) {
@@ -355,9 +346,18 @@ std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnect
         zeros += QStringLiteral(", 0");
         months.insert(months.begin(), {QStringLiteral("Period_") + name, month, 0});
     }
+    return WithCondition(scripts.BudgetTreeSql(ConditionMarker), {columns, zeros}, where);
+}
+
+std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnection& connection,
+                                             TMSSQLScripts& scripts, const QString& where,
+                                             double reductionRate, const QDate& monthBegin,
+                                             const QDate& monthEnd, int databaseId) {
+    std::vector<TPeriodColumn> months;
     TADOQuery query;
     OpenText(query, connection,
-             WithCondition(scripts.BudgetTreeSql(ConditionMarker), {columns, zeros}, where));
+             PeriodReportSql(scripts, connection, where, reductionRate, monthBegin, monthEnd,
+                             months, databaseId));
 
     report.Close();
     report.FieldDefs().Clear();
@@ -392,14 +392,20 @@ std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnect
     return months;
 }
 
+QString AccountBalanceQuerySql(const TMSSQLScripts& scripts,
+                               const std::vector<TReportCurrency>& currencies,
+                               const QString& where) {
+    QString columns;
+    for (const TReportCurrency& currency : currencies)
+        columns += scripts.AccountBalanceColumnSql(currency.Id);
+    return WithCondition(scripts.AccountBalanceSql(ConditionMarker), {columns}, where);
+}
+
 std::vector<TReportCurrency> BuildAccountBalance(TClientDataSet& report, TADOConnection& connection,
                                                  const TMSSQLScripts& scripts, const QString& where,
                                                  int reductionCurrencyId) {
     std::vector<TReportCurrency> currencies =
-        ReadCurrencies(connection, scripts, reductionCurrencyId);
-    QString columns;
-    for (const TReportCurrency& currency : currencies)
-        columns += scripts.AccountBalanceColumnSql(currency.Id);
+        ReadReportCurrencies(connection, scripts, reductionCurrencyId);
     DefineCurrencyReport(report,
                          {{Id, ftInteger, 0}, {QStringLiteral("AccountName"), ftWideString, 100}},
                          currencies);
@@ -407,8 +413,7 @@ std::vector<TReportCurrency> BuildAccountBalance(TClientDataSet& report, TADOCon
     report.FieldByName(QStringLiteral("AccountName"))->SetDisplayLabel(QStringLiteral("Счет"));
 
     TADOQuery query;
-    OpenText(query, connection,
-             WithCondition(scripts.AccountBalanceSql(ConditionMarker), {columns}, where));
+    OpenText(query, connection, AccountBalanceQuerySql(scripts, currencies, where));
     report.DisableControls();
     MergeCurrencyRows(report, query, QStringLiteral("ID"), [&report](TADOQuery& row) {
         report.FieldByName(Id)->SetValue(row.FieldByName(QStringLiteral("ID"))->Value());
@@ -425,12 +430,31 @@ std::vector<TReportCurrency> BuildAccountBalance(TClientDataSet& report, TADOCon
     return currencies;
 }
 
+std::vector<TReportCurrency> ReadReportCurrencies(TADOConnection& connection,
+                                                  const TMSSQLScripts& scripts, int reductionId) {
+    TADOQuery query;
+    OpenText(query, connection,
+             FillPlaceholders(scripts.CurrencyRatesRelativeSql(), {QString::number(reductionId)}));
+    std::vector<TReportCurrency> currencies;
+    for (query.First(); !query.Eof(); query.Next())
+        currencies.push_back({int(query.FieldByName(Id)->AsInteger()),
+                              query.FieldByName(QStringLiteral("Name"))->AsString(),
+                              query.FieldByName(QStringLiteral("Curs"))->AsFloat(), 0});
+    return currencies;
+}
+
 double CurrentRateOf(TADOConnection& connection, const TMSSQLScripts& scripts, int currencyId) {
     TADOQuery query;
     OpenText(query, connection, scripts.CurrencyCurrentRatesSql());
     return query.Locate(QStringLiteral("Id"), currencyId)
                ? query.FieldByName(QStringLiteral("Course"))->AsFloat()
                : 1.0;
+}
+
+QDate MovedMonthBegin(const QDate& monthBegin, const QDate& monthEnd, int months) {
+    const QDate moved = monthBegin.addMonths(months);
+    const QDate endOfLastMonth(monthEnd.year(), monthEnd.month(), monthEnd.daysInMonth());
+    return moved > endOfLastMonth ? monthEnd : moved;
 }
 
 QString RateLiteral(double rate) {

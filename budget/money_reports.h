@@ -54,6 +54,10 @@ struct TReportCurrency {
     double Total = 0;
 };
 
+// Every live currency with its rate relative to the reduction currency.
+std::vector<TReportCurrency> ReadReportCurrencies(TADOConnection& connection,
+                                                  const TMSSQLScripts& scripts, int reductionId);
+
 struct TAnalysisTotals {
     std::vector<TReportCurrency> Currencies;
     // Σ Total × Curs: the footer of the converted column.
@@ -65,6 +69,13 @@ struct TAnalysisTotals {
 TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection,
                               const TMSSQLScripts& scripts, const QString& where,
                               int reductionCurrencyId);
+
+// The statement each report runs, for the given currencies.
+QString AnalysisQuerySql(const TMSSQLScripts& scripts,
+                         const std::vector<TReportCurrency>& currencies, const QString& where);
+QString AccountBalanceQuerySql(const TMSSQLScripts& scripts,
+                               const std::vector<TReportCurrency>& currencies,
+                               const QString& where);
 
 struct TPeriodColumn {
     QString FieldName; // Period_<month>_<year>
@@ -81,6 +92,12 @@ std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnect
                                              double reductionRate, const QDate& monthBegin,
                                              const QDate& monthEnd, int databaseId = -1);
 
+// The period report's statement; `months` receives its month columns. The
+// Access set reads the rates now for its rate switch first.
+QString PeriodReportSql(TMSSQLScripts& scripts, TADOConnection& connection, const QString& where,
+                        double reductionRate, const QDate& monthBegin, const QDate& monthEnd,
+                        std::vector<TPeriodColumn>& months, int databaseId = -1);
+
 // Balance fields: id (hidden), AccountName, Currency_<id> per currency,
 // Currency_p. Currency columns without any amount are made invisible.
 std::vector<TReportCurrency> BuildAccountBalance(TClientDataSet& report, TADOConnection& connection,
@@ -90,6 +107,10 @@ std::vector<TReportCurrency> BuildAccountBalance(TClientDataSet& report, TADOCon
 // The reduction currency's rate now, as the currency lists give it; 1 when
 // the currency is not live.
 double CurrentRateOf(TADOConnection& connection, const TMSSQLScripts& scripts, int currencyId);
+
+// The period report's first month moved by `months`: never past the end of
+// the last month, where it stops at monthEnd.
+QDate MovedMonthBegin(const QDate& monthBegin, const QDate& monthEnd, int months);
 
 // A rate written into SQL: fixed-point with "." and every digit the stored
 // value needs, so that no rate, however small, is written as 0.

@@ -244,6 +244,24 @@ TEST_F(MoneyReports, PlaceholderInFilterTextIsNotFilled) {
     EXPECT_EQ(Report.RecordCount(), 2);
 }
 
+// The range's beginning moves by months and never past the end's month.
+TEST(ReportPeriodRange, BeginStopsAtTheEndMonth) {
+    const struct {
+        QDate Begin, End;
+        int Step;
+        QDate Moved;
+    } cases[] = {
+        {{2024, 1, 31}, {2024, 5, 10}, 1, {2024, 2, 29}},
+        {{2024, 4, 30}, {2024, 5, 10}, 1, {2024, 5, 30}}, // inside the end's month
+        {{2024, 5, 10}, {2024, 5, 10}, 1, {2024, 5, 10}}, // past it: the end
+        {{2024, 1, 15}, {2024, 5, 10}, -1, {2023, 12, 15}},
+        {{2024, 7, 1}, {2024, 5, 10}, -1, {2024, 5, 10}}, // still after the end
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(MovedMonthBegin(each.Begin, each.End, each.Step), each.Moved)
+            << each.Begin.toString(Qt::ISODate).toStdString();
+}
+
 TEST(ReportTreeRollUp, ChildrenBeforeParentsAndOrphans) {
     TClientDataSet tree;
     tree.FieldDefs().Add("id", ftInteger);
