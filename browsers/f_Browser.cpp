@@ -3,6 +3,7 @@
 #include "browsers/browser_hooks.h"
 #include "browsers/browser_utils.h"
 #include "browsers/f_Legend.h"
+#include "browsers/register_grid.h"
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
 #include "meta/DictionaryQuery.h"
@@ -1416,20 +1417,7 @@ void TFormBrowser::PaintCell(const TGridRow& row, int column, TCellStyle& style)
 }
 
 void TFormBrowser::ShowIdColumn() {
-    if (tlMain->ColumnByField(KeyFieldName()) >= 0) {
-        tlMain->BeginUpdate();
-        tlMain->Column(tlMain->ColumnByField(KeyFieldName())).Visible = true;
-        tlMain->EndUpdate();
-        return;
-    }
-    TGridColumn column;
-    column.Name = QStringLiteral("col") + KeyFieldName();
-    column.FieldName = KeyFieldName();
-    column.Caption = KeyFieldName();
-    column.Width = 100;
-    tlMain->BeginUpdate();
-    tlMain->AddColumn(column);
-    tlMain->EndUpdate();
+    ::ShowIdColumn(*tlMain, KeyFieldName());
 }
 
 void TFormBrowser::IncludeDeletedChanged() {
@@ -1463,29 +1451,8 @@ void TFormBrowser::ShowQuickInfo(bool visible) {
 // ----------------------------------------------------------------- search
 
 bool TFormBrowser::FindText(bool fromStart) {
-    const QString text = edSearch->text();
-    if (text.isEmpty())
-        return false;
-    QList<QModelIndex> nodes = AllNodes();
-    if (actReverse->isChecked())
-        std::reverse(nodes.begin(), nodes.end());
-    qsizetype start = 0;
-    if (!fromStart) {
-        const QModelIndex focused = FocusedNode();
-        start = focused.isValid() ? nodes.indexOf(focused.siblingAtColumn(0)) + 1 : 0;
-    }
-    std::vector<int> columns = tlMain->VisibleColumns();
-    if (actByColumn->isChecked() && tlMain->FocusedColumn() >= 0)
-        columns = {tlMain->FocusedColumn()};
-    for (qsizetype at = start; at < nodes.size(); ++at) {
-        for (int column : columns) {
-            if (tlMain->DisplayText(nodes[at], column).contains(text, Qt::CaseInsensitive)) {
-                tlMain->FocusRecord(tlMain->RowInfo(nodes[at]).Record);
-                return true;
-            }
-        }
-    }
-    return false;
+    return FindInGrid(*tlMain, edSearch->text(),
+                      {fromStart, actByColumn->isChecked(), actReverse->isChecked()});
 }
 
 // --------------------------------------------------------------- settings
