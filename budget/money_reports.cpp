@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -459,4 +460,42 @@ QDate MovedMonthBegin(const QDate& monthBegin, const QDate& monthEnd, int months
 
 QString RateLiteral(double rate) {
     return QString::number(rate, 'f', QLocale::FloatingPointShortest);
+}
+
+QColor ReportLevelColor(int level) {
+    const int depth = std::clamp(level, 0, 3);
+    auto channel = [depth](int start) { return start + depth * (255 - start) / 3; };
+    return QColor(channel(170), channel(170), channel(250));
+}
+
+QDate PeriodColumnMonth(const QString& fieldName) {
+    static const QRegularExpression period(QStringLiteral("^Period_(\\d{1,2})_(\\d+)$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = period.match(fieldName);
+    if (!match.hasMatch())
+        return {};
+    const int month = match.captured(1).toInt();
+    const int year = match.captured(2).toInt();
+    return month >= 1 && month <= 12 && year > 0 ? QDate(year, month, 1) : QDate();
+}
+
+int CurrencyColumnId(const QString& fieldName) {
+    static const QRegularExpression currency(QStringLiteral("^Currency_(\\d+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = currency.match(fieldName);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString MonthConditionText(const QString& column, const QDate& month, int databaseId) {
+    const QDate first(month.year(), month.month(), 1);
+    return QStringLiteral("/*ms") + first.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral("*/") + column + " >= " + MonthLiteral(first, databaseId) + " and " +
+           column + " < " + MonthLiteral(first.addMonths(1), databaseId);
+}
+
+// Closed by as many parentheses as it opens, so the list statement stays SQL.
+QString LiveTypeArticlesCondition(const QString& articles) {
+    return " AND [" + articles +
+           "].Id IN (SELECT Id FROM GroupBudget WHERE (del = 0) AND (ID IN (SELECT "
+           "GroupBudget_ID FROM TypeOper WHERE (TypeOper.del = 0))))";
 }

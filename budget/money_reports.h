@@ -15,6 +15,7 @@
 //   TAnalysisTotals totals = BuildAnalysis(report, connection, *Cash->Scripts, where, 12);
 #pragma once
 
+#include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -115,3 +116,21 @@ QDate MovedMonthBegin(const QDate& monthBegin, const QDate& monthEnd, int months
 // A rate written into SQL: fixed-point with "." and every digit the stored
 // value needs, so that no rate, however small, is written as 0.
 QString RateLiteral(double rate);
+
+// The background of a row at a depth of the article tree: from RGB 170, 170,
+// 250 at the top towards white, reached at depth 3.
+QColor ReportLevelColor(int level);
+
+// What a report's cell drills down to in the money journal: the month of a
+// column "Period_<month>_<year>" (invalid for any other name) and the
+// currency of a column "Currency_<id>" (0 for any other name).
+QDate PeriodColumnMonth(const QString& fieldName);
+int CurrencyColumnId(const QString& fieldName);
+
+// The stored condition of a date filter set to one month, as the date
+// editor reads it back: its marker, then `column` within the month.
+QString MonthConditionText(const QString& column, const QDate& month, int databaseId = -1);
+
+// Narrows the article filter's list to the articles of live operation types;
+// `articles` is the journal's alias of GroupBudget.
+QString LiveTypeArticlesCondition(const QString& articles);

@@ -234,6 +234,21 @@ TEST_F(MoneyReports, AccountAndMonthFilterMatchAHandWrittenQuery) {
     EXPECT_DOUBLE_EQ(months[1].Total, 365);
 }
 
+// The drill-down's month condition and the article list's narrowing run as
+// they are written.
+TEST_F(MoneyReports, MonthConditionAndLiveTypeArticlesRun) {
+    const QString month = MonthConditionText("DD.[Date]", QDate(2024, 2, 17));
+    EXPECT_EQ(month, "/*ms20240201*/DD.[Date] >= CDate('01.02.2024') and DD.[Date] < "
+                     "CDate('01.03.2024')");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM DvizhenieDeneg AS DD WHERE " +
+                    ReportCondition(" and " + month).mid(4)),
+              "4");
+    Connection.Execute("UPDATE TypeOper SET Del = True WHERE id = 3");
+    EXPECT_EQ(Select("SELECT GB.id FROM GroupBudget AS GB WHERE 1 = 1" +
+                     LiveTypeArticlesCondition("GB") + " ORDER BY GB.id"),
+              Rows({{"1"}, {"2"}}));
+}
+
 // Text typed into a filter stays text: a "%s" in it is no placeholder.
 TEST_F(MoneyReports, PlaceholderInFilterTextIsNotFilled) {
     const QString where = ReportCondition(" and C.Name <> '%s %d'");
@@ -242,6 +257,33 @@ TEST_F(MoneyReports, PlaceholderInFilterTextIsNotFilled) {
     EXPECT_EQ(RowsOf(Report, "ID", {"Period_2_2024"})[1], QStringList({"950.00"}));
     BuildAccountBalance(Report, Connection, Scripts(), where, Rouble);
     EXPECT_EQ(Report.RecordCount(), 2);
+}
+
+TEST(ReportCells, LevelColoursDrillDownColumnsAndMonthCondition) {
+    EXPECT_EQ(ReportLevelColor(0), QColor(170, 170, 250));
+    EXPECT_EQ(ReportLevelColor(1), QColor(198, 198, 251));
+    EXPECT_EQ(ReportLevelColor(2), QColor(226, 226, 253));
+    EXPECT_EQ(ReportLevelColor(3), QColor(255, 255, 255));
+    EXPECT_EQ(ReportLevelColor(7), QColor(255, 255, 255));
+
+    const struct {
+        const char* Name;
+        QDate Month;
+        int Currency;
+    } columns[] = {
+        {"Period_2_2024", {2024, 2, 1}, 0},
+        {"Period_12_1999", {1999, 12, 1}, 0},
+        {"Period_13_2024", {}, 0},
+        {"Period_0_2024", {}, 0},
+        {"Period_1_0", {}, 0},
+        {"Currency_14", {}, 14},
+        {"Currency_p", {}, 0},
+        {"Group", {}, 0},
+    };
+    for (const auto& column : columns) {
+        EXPECT_EQ(PeriodColumnMonth(column.Name), column.Month) << column.Name;
+        EXPECT_EQ(CurrencyColumnId(column.Name), column.Currency) << column.Name;
+    }
 }
 
 // The range's beginning moves by months and never past the end's month.
