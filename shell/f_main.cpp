@@ -115,11 +115,9 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     TBXOptions->addSeparator();
     AddMenuItem(TBXOptions, actUpdateBase);
     AddMenuItem(TBXOptions, actClearBase);
-    // The theme chooser comes with the themes; until then its item is seen
-    // but cannot be chosen.
+    // The template keeps the theme chooser hidden; here it is offered.
     TBXOptions->addAction(themeItem);
     ActSelectTheme->setVisible(true);
-    ActSelectTheme->setEnabled(false);
 
     actDuplicateBase->setVisible(DatabaseKind == dkAccess);
     actDuplicateBase->setEnabled(DatabaseKind == dkAccess);
