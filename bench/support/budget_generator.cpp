@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +18,14 @@ constexpr int articleCount = 200;
 constexpr int peopleCount = 50;
 const int currencyIds[] = {12, 1, 2, 3, 4};
 
-bool isComplete(const QString& path) {
+bool isComplete(const QString& path, BenchSchema schema) {
     if (!QFile::exists(path))
         return false;
     try {
         jet::Database db;
         db.open(path);
+        if (schema == BenchSchema::Program && !db.findTable(QStringLiteral("_objects")))
+            return false;
         jet::Statement count = db.prepare("SELECT Count(*) FROM DvizhenieDeneg");
         return count.next() && count.int64(0) == movementCount;
     } catch (const jet::Error&) {
@@ -92,28 +95,34 @@ void fillMovements(jet::Database& db) {
 
 } // namespace
 
-void ensureBudgetDatabase(const QString& path) {
-    if (isComplete(path))
+void ensureBudgetDatabase(const QString& path, BenchSchema schema) {
+    if (isComplete(path, schema))
         return;
     std::printf("Generating %s ...\n", qPrintable(path));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    QFile script(QStringLiteral(KAVREL_SOURCE_DIR "/resources/database/budget.sql"));
-    if (!script.open(QIODevice::ReadOnly))
-        throw jet::Error(QStringLiteral("Нет сценария создания базы данных"));
     jet::Database db;
     jet::OpenOptions options;
     options.create = true;
     db.open(path, options);
-    db.executeScript(QString::fromUtf8(script.readAll()));
+    const QStringList scripts = schema == BenchSchema::Program
+                                    ? QStringList{"framework", "budget", "metadata", "fixed_rows"}
+                                    : QStringList{"budget"};
+    for (const QString& name : scripts) {
+        QFile script(QStringLiteral(KAVREL_SOURCE_DIR "/resources/database/") + name +
+                     QStringLiteral(".sql"));
+        if (!script.open(QIODevice::ReadOnly))
+            throw jet::Error(QStringLiteral("Нет сценария создания базы данных"));
+        db.executeScript(QString::fromUtf8(script.readAll()));
+    }
     jet::Transaction tx(db);
     fillDictionaries(db);
     fillMovements(db);
     tx.commit();
 }
 
-QString takeDatabaseArgument(int& argc, char** argv) {
-    QString path = QStringLiteral("jet_query_bench.mdb");
+QString takeDatabaseArgument(int& argc, char** argv, const QString& defaultPath) {
+    QString path = defaultPath;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--database") {
             path = QString::fromLocal8Bit(argv[i + 1]);

@@ -5,9 +5,14 @@
 
 #include <QString>
 
+// The budget tables alone, or the whole program's database: the framework's
+// tables and the journals' metadata too, so that journals open over it.
+enum class BenchSchema { Budget, Program };
+
 // Creates and fills the database at `path` unless a complete one is there.
-void ensureBudgetDatabase(const QString& path);
+void ensureBudgetDatabase(const QString& path, BenchSchema schema = BenchSchema::Budget);
 
 // The database path given as "--database PATH" (removed from the arguments,
 // so the benchmark library does not see it), else the default file name.
-QString takeDatabaseArgument(int& argc, char** argv);
+QString takeDatabaseArgument(int& argc, char** argv,
+                             const QString& defaultPath = QStringLiteral("jet_query_bench.mdb"));
