@@ -37,6 +37,11 @@ public:
     // cancel; tests put their own answer here.
     std::function<QString(const QString& suggestedPath)> AskCopyFileName;
 
+    // The tabs the program starts with.
+    void OpenStartPages();
+    // The money journal's tab of the class ("TFormRashodPrihod" or
+    // "TFormDolg"), made when there is none.
+    QWidget* OpenMoneyJournalPage(const QString& className, const QString& caption);
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
