@@ -8,11 +8,11 @@
 // TimedRuns runs. The last two lines read "journal rows/dataset ratio: X"
 // and "remainders/dataset ratio: Y".
 //
-//   money_journal_bench [--database FILE] [google benchmark flags]
+//   money_journal_bench [--database FILE] [--movements N] [google benchmark flags]
 //
 // The database (default money_journal_bench.mdb in the working folder) is
-// the program's own schema with the engine benchmark's rows, made once and
-// kept.
+// the program's own schema with the engine benchmark's rows (N movements,
+// 1,000,000 by default), made once and kept.
 #include "bench/support/budget_generator.h"
 #include "bench/support/timing.h"
 #include "budget/dm_Cash.h"
@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -104,15 +105,29 @@ void Register(const char* name, void (*run)(benchmark::State&, TADOConnection*),
         ->Unit(benchmark::kMillisecond);
 }
 
+// "--movements N", removed from the arguments.
+int TakeMovements(int& argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--movements") {
+            const int movements = QByteArray(argv[i + 1]).toInt();
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            return movements;
+        }
+    }
+    return 1000000;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString path =
         takeDatabaseArgument(argc, argv, QStringLiteral("money_journal_bench.mdb"));
+    const int movements = TakeMovements(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    ensureBudgetDatabase(path, BenchSchema::Program);
+    ensureBudgetDatabase(path, BenchSchema::Program, movements);
 
     DatabaseKind = dkAccess;
     TdmCash cash;

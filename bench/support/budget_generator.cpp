@@ -12,13 +12,12 @@
 
 namespace {
 
-constexpr int movementCount = 1000000;
 constexpr int accountCount = 20;
 constexpr int articleCount = 200;
 constexpr int peopleCount = 50;
 const int currencyIds[] = {12, 1, 2, 3, 4};
 
-bool isComplete(const QString& path, BenchSchema schema) {
+bool isComplete(const QString& path, BenchSchema schema, int movements) {
     if (!QFile::exists(path))
         return false;
     try {
@@ -27,7 +26,7 @@ bool isComplete(const QString& path, BenchSchema schema) {
         if (schema == BenchSchema::Program && !db.findTable(QStringLiteral("_objects")))
             return false;
         jet::Statement count = db.prepare("SELECT Count(*) FROM DvizhenieDeneg");
-        return count.next() && count.int64(0) == movementCount;
+        return count.next() && count.int64(0) == movements;
     } catch (const jet::Error&) {
         return false;
     }
@@ -60,7 +59,7 @@ void fillDictionaries(jet::Database& db) {
     }
 }
 
-void fillMovements(jet::Database& db) {
+void fillMovements(jet::Database& db, int movements) {
     std::mt19937 random(20240101);
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -69,7 +68,7 @@ void fillMovements(jet::Database& db) {
         db.prepare("INSERT INTO DvizhenieDeneg ([Date], Summa, Currency_ID, TypeOper_ID, "
                    "GroupBudget_ID, People_ID, "
                    "AccountFrom, AccountTo, Comment, Del) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < movementCount; ++i) {
+    for (int i = 0; i < movements; ++i) {
         int type = pick(1, 3); // 1 income, 2 expense, 3 transfer
         QVariant from, to;
         if (pick(0, 99) >= 3) { // a few rows have no account
@@ -95,8 +94,8 @@ void fillMovements(jet::Database& db) {
 
 } // namespace
 
-void ensureBudgetDatabase(const QString& path, BenchSchema schema) {
-    if (isComplete(path, schema))
+void ensureBudgetDatabase(const QString& path, BenchSchema schema, int movements) {
+    if (isComplete(path, schema, movements))
         return;
     std::printf("Generating %s ...\n", qPrintable(path));
     for (const char* suffix : {"", "-wal", "-shm"})
@@ -117,7 +116,7 @@ void ensureBudgetDatabase(const QString& path, BenchSchema schema) {
     }
     jet::Transaction tx(db);
     fillDictionaries(db);
-    fillMovements(db);
+    fillMovements(db, movements);
     tx.commit();
 }
 

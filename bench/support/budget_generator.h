@@ -9,8 +9,10 @@
 // tables and the journals' metadata too, so that journals open over it.
 enum class BenchSchema { Budget, Program };
 
-// Creates and fills the database at `path` unless a complete one is there.
-void ensureBudgetDatabase(const QString& path, BenchSchema schema = BenchSchema::Budget);
+// Creates and fills the database at `path` unless a complete one is there;
+// the money movements number `movements`.
+void ensureBudgetDatabase(const QString& path, BenchSchema schema = BenchSchema::Budget,
+                          int movements = 1000000);
 
 // The database path given as "--database PATH" (removed from the arguments,
 // so the benchmark library does not see it), else the default file name.
