@@ -198,6 +198,15 @@ void TFormDvizhenieDeneg::LoadSettings() {
         if (!AllLoaded())
             ApplySortToQuery();
     }
+    // The converted total is what the journal is read for: it is summed
+    // unless the user chose otherwise.
+    grdRegister->BeginUpdate();
+    for (const QString& field : {kSummaPeresch, QStringLiteral("SummaCalc")}) {
+        const int column = grdRegister->ColumnByField(field);
+        if (column >= 0 && grdRegister->Column(column).Footer.Kind == skNone)
+            grdRegister->Column(column).Footer = {skSum, QString(), QStringLiteral(",0.00")};
+    }
+    grdRegister->EndUpdate();
     if (saldo_)
         saldo_->grdSaldo->SetShowFooter(true);
 }
@@ -234,6 +243,9 @@ void TFormDvizhenieDeneg::panSaldoVisibleChanged(bool visible) {
         return;
     saldo_ = new TFormSaldo(RegisterQuery->Connection(), panSaldo);
     panSaldo->setWidget(saldo_);
+    // The remainders share the top with the filter, half the width each.
+    if (panFilter->isVisible() && dockWidgetArea(panFilter) == Qt::TopDockWidgetArea)
+        resizeDocks({panFilter, panSaldo}, {width() / 2, width() / 2}, Qt::Horizontal);
     saldo_->grdSaldo->SetShowFooter(true);
     saldo_->SetCurrency(ReductionCurrency(), cbCurrency->Text());
     saldo_->Refresh();

@@ -102,7 +102,10 @@ TEST_F(MoneyJournal, ShowsConvertedSumsColouredByTheTypesDirection) {
     EXPECT_EQ(colours["0"], QColor(183, 251, 219));
     EXPECT_EQ(colours["-1"], TFormDvizhenieDeneg::SignColor(-1));
     EXPECT_NE(colours["-1"], colours["1"]);
-    EXPECT_TRUE(grid.FooterCell(grid.ColumnByField(QStringLiteral("SummaPeresch"))).Bold);
+    const TFooterCell total = grid.FooterCell(grid.ColumnByField(QStringLiteral("SummaPeresch")));
+    EXPECT_TRUE(total.Bold);
+    EXPECT_EQ(total.Text, QStringLiteral("21,10"))
+        << "(1000 - 200.5 + 300 - 50 + 5 + 0.1 + 0.2 + 10 * 95) / 95";
     EXPECT_FALSE(grid.FooterCell(grid.ColumnByField(QStringLiteral("SummaCalc"))).Bold);
 }
 
