@@ -5,6 +5,7 @@
 #include "browsers/f_Browser.h"
 #include "budget/f_ClearBase.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_DvizhenieDeneg.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/f_ConnectAccess.h"
@@ -59,8 +60,13 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
     actBudget->setVisible(false);
 
-    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance}) {
+    connect(actDvizhenieDeneg, &QAction::triggered, this, [this] {
+        OpenMoneyJournalPage(QStringLiteral("TFormRashodPrihod"), actDvizhenieDeneg->text());
+    });
+    connect(actDolgi, &QAction::triggered, this,
+            [this] { OpenMoneyJournalPage(QStringLiteral("TFormDolg"), actDolgi->text()); });
+    for (QAction* journal :
+         {actReport, actPeriodReport, actEvent, actCourses, actAccountBalance}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -148,6 +154,18 @@ QList<QAction*> TFormMain::ActionsMenuItems() const {
     if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
         return {};
     return {tbiActionsPopup->menuAction()};
+}
+
+QWidget* TFormMain::OpenMoneyJournalPage(const QString& className, const QString& caption) {
+    return OpenPage({className, [className] { return OpenMoneyJournal(className); }}, caption);
+}
+
+// The journals a session starts with, the money journal first and active;
+// the others join the list as they come.
+void TFormMain::OpenStartPages() {
+    OpenMoneyJournalPage(QStringLiteral("TFormRashodPrihod"), actDvizhenieDeneg->text());
+    if (pcMain->count() > 0)
+        ActivatePage(0);
 }
 
 void TFormMain::ReportNotYetAvailable(const QAction* action) {

@@ -47,6 +47,11 @@ public:
     // Starts migrato; false when it cannot be started.
     std::function<bool(const TCopierStart& start)> StartMigrato;
 
+    // The tabs the program starts with.
+    void OpenStartPages();
+    // The money journal's tab of the class ("TFormRashodPrihod" or
+    // "TFormDolg"), made when there is none.
+    QWidget* OpenMoneyJournalPage(const QString& className, const QString& caption);
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
