@@ -1,5 +1,6 @@
 #include "budget/dm_Cash.h"
 
+#include "budget/f_EventsEdit.h"
 #include "budget/f_GroupBudget.h"
 #include "connect/Connect.h"
 #include "sql/SQLGeneratorAccess.h"
@@ -27,6 +28,7 @@ TdmCash::~TdmCash() {
 void TdmCash::DataModuleCreate() {
     TConnectInfo& info = ConnectInfo();
     RegisterGroupBudget();
+    RegisterEventEditForm();
     if (DatabaseKind == dkAccess) {
         Scripts = std::make_unique<TAccessScripts>();
         sqlGenerator_ = std::make_unique<TSQLGeneratorAccess>();
