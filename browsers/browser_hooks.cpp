@@ -70,3 +70,8 @@ TGridTools& GridTools() {
     static TGridTools tools;
     return tools;
 }
+
+TReportHooks& ReportHooks() {
+    static TReportHooks hooks;
+    return hooks;
+}

@@ -6,6 +6,7 @@
 // feature is not there yet, and the browsers hide or refuse it honestly.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +15,7 @@
 
 class QWidget;
 class TDataSet;
+class TDataGridBase;
 class TDBTreeList;
 class TMetaTable;
 struct TBrowserInfo;
@@ -85,14 +87,22 @@ using THistoryEntry = std::function<void(QWidget* owner, const QString& localNam
 void SetHistoryEntry(THistoryEntry entry);
 const THistoryEntry& HistoryEntry();
 
-// The grid tools a browser's toolbar offers.
+// The grid tools a browser's toolbar offers, for its tree list or grid.
 struct TGridTools {
-    std::function<void(TDBTreeList& tree)> ExportToExcel;
-    std::function<void(TDBTreeList& tree)> DesignColumns;
-    std::function<void(TDBTreeList& tree, const QString& title)> Print;
+    std::function<void(TDataGridBase& grid)> ExportToExcel;
+    std::function<void(TDataGridBase& grid)> DesignColumns;
+    std::function<void(TDataGridBase& grid, const QString& title)> Print;
     std::function<void(QWidget& window)> DesignPanels;
 };
 TGridTools& GridTools();
+
+// The report catalogue's entry point for a journal's print menu: runs the
+// report (or, for a report group, the reports the user picks from it) from
+// the journal window for the rows of the keys, one after another in one job.
+struct TReportHooks {
+    std::function<void(QWidget& journal, int id, bool group, const QList<int>& rows)> RunReport;
+};
+TReportHooks& ReportHooks();
 
 // What a register browser (a journal window) offers the code that opens,
 // embeds and saves browsers.

@@ -1,5 +1,6 @@
 #include "browsers/f_Browser.h"
 
+#include "browsers/browser_common.h"
 #include "browsers/browser_hooks.h"
 #include "browsers/browser_utils.h"
 #include "browsers/f_Legend.h"
@@ -46,51 +47,10 @@ const QColor kCheckedBackground(171, 239, 200);
 const QColor kEditableCell(204, 204, 255);
 const QString kDictionaryKey = QStringLiteral("\\Software\\Ovro\\Forms\\Dictionary\\");
 
-// Colours are stored as the desktop's colour numbers: red in the low byte.
-QColor ColorOfNumber(qint64 number) {
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
-}
-
 // The server's filter marker or the Access one, whichever the text carries.
 bool HasFilterMarker(const QString& sql) {
     return sql.contains(QStringLiteral("/*Filter*/")) ||
            sql.contains(QStringLiteral("'Filter'<>''"));
-}
-
-QString StampText(const QString& login, const QVariant& date) {
-    const QDateTime when = date.toDateTime();
-    const bool zero = !when.isValid() || when.date() == QDate(1899, 12, 30);
-    return login + u' ' + (zero ? QString() : when.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-}
-
-// Runs a statement inside a transaction of the connection unless one is
-// open already: everything lands or nothing does.
-template <typename TStep> void InTransaction(TADOConnection* connection, TStep step) {
-    const bool own = connection && !connection->InTransaction();
-    if (own)
-        connection->BeginTrans();
-    try {
-        step();
-    } catch (...) {
-        if (own)
-            connection->RollbackTrans();
-        throw;
-    }
-    if (own)
-        connection->CommitTrans();
-}
-
-// What goes wrong in the database while an action runs reaches the user as a
-// message; every change runs in one transaction, so the rows stay as they
-// were.
-template <typename TStep> auto Reported(TStep step) {
-    return [step] {
-        try {
-            step();
-        } catch (const std::exception& error) {
-            ShowError(QString::fromUtf8(error.what()));
-        }
-    };
 }
 
 } // namespace
@@ -114,7 +74,7 @@ TFormBrowser::TFormBrowser(QWidget* parent) : TCustomFormBrowser(parent) {
     info_ = std::make_unique<TBrowserInfo>();
     InitBrowser();
     connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { RouteShortcuts(now); });
+            [this](QWidget*, QWidget* now) { RouteShortcuts(this, now); });
 }
 
 // The query goes first, while the controls it tells of its closing still exist.
@@ -128,16 +88,7 @@ TFormBrowser::~TFormBrowser() {
 
 QAction* TFormBrowser::AddAction(const QString& name, const QString& caption,
                                  const QString& shortcut, bool data) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(caption);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (data)
-        action->setProperty("category", QStringLiteral("Data"));
-    addAction(action);
-    return action;
+    return AddBrowserAction(this, name, caption, shortcut, data);
 }
 
 void TFormBrowser::CreateActions() {
@@ -426,33 +377,6 @@ void TFormBrowser::ConnectActions() {
         DoubleClicked();
         return true;
     };
-}
-
-// A form docked inside this one gets the keys first: while the focus is in
-// it, the shortcuts it has itself are taken from this window's actions, the
-// others still work here.
-void TFormBrowser::RouteShortcuts(QWidget* focused) {
-    const QWidget* inner = nullptr;
-    for (QWidget* widget = focused; widget && widget != this; widget = widget->parentWidget()) {
-        if (qobject_cast<TCustomFormBrowser*>(widget) || qobject_cast<QDialog*>(widget))
-            inner = widget;
-    }
-    if (inner && !IsChildOf(inner, this))
-        inner = nullptr;
-    QSet<QKeySequence> taken;
-    if (inner) {
-        for (const QAction* action : inner->findChildren<QAction*>())
-            if (!action->shortcut().isEmpty())
-                taken.insert(action->shortcut());
-    }
-    for (QAction* action : actions()) {
-        const QVariant own = action->property("ownShortcut");
-        const QKeySequence shortcut =
-            own.isValid() ? own.value<QKeySequence>() : action->shortcut();
-        if (!own.isValid())
-            action->setProperty("ownShortcut", QVariant::fromValue(shortcut));
-        action->setShortcut(taken.contains(shortcut) ? QKeySequence() : shortcut);
-    }
 }
 
 // ------------------------------------------------------------------- opening
@@ -899,59 +823,12 @@ bool TFormBrowser::DeleteChildren(int id) {
     const TMetaTable* table = MainTable();
     if (!table || !IsHierarchical())
         return false;
-    TADOQuery query;
-    UseOnOwnDatabase(query);
-    const QString head = QStringLiteral("select ") + KeyFieldName() +
-                         QStringLiteral(", Del from ") + QualifiedTableName(table->Name) +
-                         QStringLiteral(" where Del = 0 and ") + ParentFieldName() +
-                         QStringLiteral(" in (");
-    // The row itself is not among its descendants, even when older versions
-    // stored a loop of parents through it.
-    QSet<int> marked{id};
-    QString ids = QString::number(id);
-    bool any = false;
-    while (true) {
-        OpenQueryText(query, head + ids + u')');
-        QStringList level;
-        for (query.First(); !query.Eof(); query.Next()) {
-            const int child = int(query.Fields().front()->AsInteger());
-            if (marked.contains(child))
-                continue;
-            any = true;
-            query.Edit();
-            query.FieldByName(QStringLiteral("Del"))->SetAsBoolean(true);
-            query.Post();
-            marked.insert(child);
-            level << QString::number(child);
-        }
-        if (level.isEmpty())
-            break;
-        ids = level.join(u',');
-    }
-    return any;
+    return DeleteChildRows(ConnectInfo().ConnectionOf(DatabaseIndex()), *table, KeyFieldName(),
+                           ParentFieldName(), id);
 }
 
 void TFormBrowser::InvertDel(int id) {
-    const bool filtered = dataSet_->Filtered();
-    dataSet_->SetFiltered(false);
-    try {
-        if (dataSet_->Locate(KeyFieldName(), id)) {
-            dataSet_->Edit();
-            TField* del = dataSet_->FieldByName(QStringLiteral("Del"));
-            del->SetAsBoolean(!del->AsBoolean());
-            if (TField* editor = dataSet_->FindField(QStringLiteral("Editor")))
-                editor->SetAsInteger(ConnectInfo().UserId);
-            if (TField* dateEdit = dataSet_->FindField(QStringLiteral("DateEdit")))
-                dateEdit->SetAsDateTime(QDateTime::currentDateTime());
-            dataSet_->Post();
-        }
-    } catch (...) {
-        if (dataSet_->State() != dsBrowse)
-            dataSet_->Cancel();
-        dataSet_->SetFiltered(filtered);
-        throw;
-    }
-    dataSet_->SetFiltered(filtered);
+    ::InvertDel(*dataSet_, KeyFieldName(), id);
 }
 
 void TFormBrowser::DeleteRecord() {
@@ -1161,22 +1038,8 @@ void TFormBrowser::ChangeLink(int columnIndex) {
     TCursorGuard cursor;
     dataSet_->DisableControls();
     try {
-        InTransaction(dataSet_->Connection(), [&] {
-            for (int id : rows) {
-                if (!dataSet_->Locate(KeyFieldName(), id))
-                    continue;
-                dataSet_->Edit();
-                if (TField* dateEdit = dataSet_->FindField(QStringLiteral("DateEdit")))
-                    dateEdit->SetAsDateTime(QDateTime::currentDateTime());
-                if (TField* editor = dataSet_->FindField(QStringLiteral("Editor")))
-                    editor->SetAsInteger(ConnectInfo().UserId);
-                dataSet_->FieldByName(link.Name)->SetValue(chosen);
-                dataSet_->Post();
-            }
-        });
+        SetLinkOfRows(*dataSet_, KeyFieldName(), link.Name, chosen, rows);
     } catch (...) {
-        if (dataSet_->State() != dsBrowse)
-            dataSet_->Cancel();
         dataSet_->EnableControls();
         RefreshData();
         throw;
@@ -1323,48 +1186,14 @@ void TFormBrowser::History() {
 // ------------------------------------------------------- user and legend
 
 void TFormBrowser::ShowUser() {
-    if (!dataSet_ || !dataSet_->Active() || dataSet_->IsEmpty())
-        return;
-    auto value = [this](const char* name) {
-        const TField* field = dataSet_->FindField(QLatin1String(name));
-        return field ? field->Value() : QVariant();
-    };
-    const int creator = value("Creator").toInt();
-    const int editor = value("Editor").toInt();
-    QString sql;
-    if (const TSQLGeneratorMD* dialect = ConnectInfo().MetaSQLGeneratorOf(DatabaseIndex()))
-        sql = dialect->CreatorEditorSQL(creator, editor);
-    else
-        sql = QStringLiteral("select\r\nMax(case when id = ") + QString::number(creator) +
-              QStringLiteral(" then Login else NULL end) Creator,\r\nMax(case when id = ") +
-              QString::number(editor) +
-              QStringLiteral(" then Login else NULL end) Editor\r\nfrom _users\r\nwhere id in (") +
-              QString::number(creator) + u',' + QString::number(editor) + u')';
-    TADOQuery query;
-    UseOnOwnDatabase(query);
-    OpenQueryText(query, sql);
-    const QString creatorLogin =
-        query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Creator"))->AsString();
-    const QString editorLogin =
-        query.IsEmpty() ? QString() : query.FieldByName(QStringLiteral("Editor"))->AsString();
-    ShowInfo(QStringLiteral("Создал: ") + StampText(creatorLogin, value("DateCreate")) + LineBreak +
-             QStringLiteral("Изменил: ") + StampText(editorLogin, value("DateEdit")) + LineBreak);
+    if (dataSet_ && dataSet_->Active() && !dataSet_->IsEmpty())
+        ShowRowUsers(*dataSet_, DatabaseIndex());
 }
 
 void TFormBrowser::LoadLegendColors() {
     legendColors_.clear();
-    const TMetaTable* table = MainTable();
-    if (!table)
-        return;
-    TADOQuery query;
-    UseOnOwnDatabase(query);
-    OpenQueryText(query, QStringLiteral("select name, color from _LegendColors where del=0 and "
-                                        "object_id=") +
-                             QString::number(table->Id));
-    for (query.First(); !query.Eof(); query.Next())
-        legendColors_.insert(
-            query.FieldByName(QStringLiteral("name"))->AsString().toLower(),
-            ColorOfNumber(query.FieldByName(QStringLiteral("color"))->AsInteger()));
+    if (const TMetaTable* table = MainTable())
+        legendColors_ = ::LoadLegendColors(*table, ConnectInfo().ConnectionOf(DatabaseIndex()));
 }
 
 QColor TFormBrowser::GetLegendColor(const QString& name, const QColor& defaultColor) const {
@@ -1376,14 +1205,9 @@ void TFormBrowser::FillLegend(ILegendWindow& legend) {
     const TMetaTable* table = MainTable();
     if (!table)
         return;
-    TADOQuery query;
-    UseOnOwnDatabase(query);
-    OpenQueryText(query, QStringLiteral("select color, description from _LegendColors where "
-                                        "del=0 and object_id=") +
-                             QString::number(table->Id) + QStringLiteral(" order by [order] "));
-    for (query.First(); !query.Eof(); query.Next())
-        legend.AddColor(ColorOfNumber(query.FieldByName(QStringLiteral("color"))->AsInteger()),
-                        query.FieldByName(QStringLiteral("description"))->AsString());
+    for (const auto& [color, description] :
+         LegendRows(*table, ConnectInfo().ConnectionOf(DatabaseIndex())))
+        legend.AddColor(color, description);
 }
 
 void TFormBrowser::ShowLegend() {

@@ -223,7 +223,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void RouteShortcuts(QWidget* focused);
     void CreateActions();
     QAction* AddAction(const QString& name, const QString& caption, const QString& shortcut,
                        bool data = false);

@@ -3,8 +3,10 @@
 #include "filters/fr_BitFilterEditor.h"
 #include "filters/fr_DateFilterEditor.h"
 #include "filters/fr_FilterEditor.h"
+#include "filters/fr_LinkFilterEditor.h"
 #include "filters/fr_MultiDateFilterEditor.h"
 #include "filters/fr_NumericFilterEditor.h"
+#include "filters/fr_QuickLinkFilter.h"
 #include "filters/fr_TextFilterEditor.h"
 
 #include <QHash>
@@ -19,7 +21,7 @@ template <class TEditor> TFilterEditorFactory FactoryOf() {
     return [](QWidget* owner) -> TFrameFilterEditor* { return new TEditor(owner); };
 }
 
-// The value editors are registered on first use, so no start-up call is
+// The value and link editors are registered on first use, so no start-up call is
 // needed before a filter window asks for them.
 QHash<QString, TFilterEditorFactory>& EditorClasses() {
     static QHash<QString, TFilterEditorFactory> classes{
@@ -31,6 +33,8 @@ QHash<QString, TFilterEditorFactory>& EditorClasses() {
         {ClassKey(QStringLiteral("TFrameDateFilterEditor")), FactoryOf<TFrameDateFilterEditor>()},
         {ClassKey(QStringLiteral("TFrameMultiDateFilterEditor")),
          FactoryOf<TFrameMultiDateFilterEditor>()},
+        {ClassKey(QStringLiteral("TFrameLinkFilterEditor")), FactoryOf<TFrameLinkFilterEditor>()},
+        {ClassKey(QStringLiteral("TFrameQuickLinkFilter")), FactoryOf<TFrameQuickLinkFilter>()},
     };
     return classes;
 }

@@ -6,10 +6,15 @@
 #include "budget/f_ClearBase.h"
 #include "budget/f_CoursesAdd.h"
 #include "connect/Connect.h"
+#include "platform/db/ado_connection.h"
 #include "platform/settings/registry.h"
 #include "platform/widgets/cursor_guard.h"
 #include "platform/widgets/message_boxes.h"
+#include "shell/database_copy.h"
 
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -48,7 +53,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget->setVisible(false);
 
     for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance, actDuplicateBase, actUpdateBase}) {
+                             actCourses, actAccountBalance, actUpdateBase}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -66,6 +71,8 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     connect(actCheckShowHelpDesk, &QAction::triggered, this,
             &TFormMain::actCheckShowHelpDeskExecute);
     connect(actClearBase, &QAction::triggered, this, &TFormMain::actClearBaseExecute);
+    connect(actDuplicateBase, &QAction::triggered, this, &TFormMain::actDuplicateBaseExecute);
+    AskCopyFileName = [this](const QString& suggested) { return DefaultCopyFileName(suggested); };
 
     tbiActionsPopup = new QMenu(QStringLiteral("Доходы/Расходы"), this);
     tbiActionsPopup->setObjectName(QStringLiteral("tbiActionsPopup"));
@@ -192,4 +199,37 @@ void TFormMain::RefreshOpenWindows() {
         if (auto* browser = qobject_cast<TFormBrowser*>(PageWindow(index)))
             browser->RefreshData();
     }
+}
+
+// The dialog starts in the database's own folder: the program's folder is
+// read-only once the program is installed.
+void TFormMain::actDuplicateBaseExecute() {
+    TADOConnection* connection = ConnectInfo().Connection;
+    if (!connection || !connection->Connected())
+        return;
+    const jet::Database& database = connection->Database();
+    const QString suggested =
+        QFileInfo(database.path()).absolutePath() + QStringLiteral("/Kavrel") +
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".mdb");
+    const QString target = AskCopyFileName(suggested);
+    if (target.isEmpty())
+        return;
+    try {
+        TCursorGuard wait;
+        CopyOpenDatabase(database, target);
+    } catch (const jet::Error& error) {
+        ShowError(error.message());
+    }
+}
+
+QString TFormMain::DefaultCopyFileName(const QString& suggestedPath) {
+    QFileDialog dialog(this, QStringLiteral("Путь к копии базы данных"),
+                       QFileInfo(suggestedPath).absolutePath(),
+                       QStringLiteral("Файлы MS Access (*.mdb)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

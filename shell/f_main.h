@@ -4,6 +4,8 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <functional>
+
 class TFormMain : public TFormMainTemplate {
     Q_OBJECT
 public:
@@ -31,6 +33,10 @@ public:
     QAction* actClearBase;
     QAction* actBudget;
 
+    // The save dialog of "Создать копию базы": the chosen path, empty on
+    // cancel; tests put their own answer here.
+    std::function<QString(const QString& suggestedPath)> AskCopyFileName;
+
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -38,6 +44,9 @@ public:
     // help ("HelpVisible", true when never written).
     void ReadHelpVisibility();
     void actClearBaseExecute();
+    // A copy of the open database where the user chooses, taken while the
+    // program keeps working on it.
+    void actDuplicateBaseExecute();
 
 protected:
     QList<QAction*> ActionsMenuItems() const override;
@@ -49,4 +58,5 @@ private:
     // The windows of the action that a later version brings.
     void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
+    QString DefaultCopyFileName(const QString& suggestedPath);
 };

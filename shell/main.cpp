@@ -10,6 +10,8 @@
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
 #include "edit/edit_forms.h"
+#include "filters/f_Filter.h"
+#include "filters/link_filters.h"
 #include "meta/print_sql.h"
 #include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
 
     TdmCash cash;
     RegisterEditForms();
+    RegisterLinkFilters();
+    RegisterFilterWindow();
     TdmMain session;
     try {
         session.DataModuleCreate();

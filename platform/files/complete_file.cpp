@@ -81,3 +81,13 @@ bool RenameWithoutReplacing(const QString& from, const QString& to, QString* rea
     SyncFolder(QFileInfo(to).absolutePath());
     return true;
 }
+
+bool ReplaceFile(const QString& from, const QString& to, QString* reason) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (reason)
+            *reason = ReasonOf(errno);
+        return false;
+    }
+    SyncFolder(QFileInfo(to).absolutePath());
+    return true;
+}

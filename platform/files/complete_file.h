@@ -15,3 +15,8 @@ QString TemporarySiblingPath(const QString& finalPath);
 // folder's new state durable. On failure returns false and, when asked, the
 // reason in Russian in `reason`.
 bool RenameWithoutReplacing(const QString& from, const QString& to, QString* reason = nullptr);
+
+// Puts a finished file in the place of another one, replacing it in one step:
+// readers see the old file or the new one, never a mix. On failure returns
+// false and, when asked, the reason in Russian in `reason`.
+bool ReplaceFile(const QString& from, const QString& to, QString* reason = nullptr);
