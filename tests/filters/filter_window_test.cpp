@@ -109,8 +109,9 @@ TEST_F(FilterWindow, TickedNodesSelectTheRowsOfTheSameConditionsWrittenByHand) {
 
     // A quote typed into the text stays inside the literal.
     TypeText(text, "' OR 1=1 OR Comment = '");
+    EXPECT_EQ(JournalIds(*filter),
+              HandIds("Del = 0 AND Summa >= 1000 AND Comment LIKE '%'' OR 1=1 OR Comment = ''%'"));
     EXPECT_EQ(JournalIds(*filter), QStringList());
-    EXPECT_EQ(Column("SELECT COUNT(*) FROM DvizhenieDeneg").front().toInt() > 0, true);
 
     // Unticking by hand keeps the value but drops the condition.
     ClickCheck(*filter, text);
@@ -171,7 +172,6 @@ TEST_F(FilterWindow, TargetsOfASelectorAreAlternatives) {
         target->Alias = "Table_2";
     }
     auto filter = Open();
-    filter->OnSelectEditorClass = nullptr;
     TFilterNode& sel = Node(*filter, "TypeOper_ID");
     ASSERT_EQ(sel.Item->childCount(), 2);
     for (int i = 0; i < 2; ++i) {
