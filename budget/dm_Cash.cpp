@@ -1,7 +1,7 @@
 #include "budget/dm_Cash.h"
 
-#include "budget/f_EventsEdit.h"
 #include "budget/f_DvizhenieDenegEdit.h"
+#include "budget/f_EventsEdit.h"
 #include "budget/f_GroupBudget.h"
 #include "connect/Connect.h"
 #include "sql/SQLGeneratorAccess.h"

@@ -4,7 +4,9 @@
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
 #include "budget/f_ClearBase.h"
+#include "budget/f_Courses.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_Event.h"
 #include "connect/Connect.h"
 #include "platform/db/ado_connection.h"
 #include "platform/settings/registry.h"
@@ -19,6 +21,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -52,8 +55,18 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
     actBudget->setVisible(false);
 
-    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance, actUpdateBase}) {
+    startPages_ = {
+        {actEvent, {QStringLiteral("TFormEvent"), [] { return new TFormEvent; }}},
+        {actCourses, {QStringLiteral("TFormCourses"), [] { return new TFormCourses; }}},
+    };
+    for (const auto& start : startPages_) {
+        // A journal already open is shown again rather than opened twice.
+        connect(
+            start.first, &QAction::triggered, this,
+            [this, action = start.first, page = start.second] { OpenPage(page, action->text()); });
+    }
+    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport,
+                             actAccountBalance, actUpdateBase}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -131,6 +144,22 @@ void TFormMain::AddMenuItem(QMenu* menu, QAction* action, const QString& caption
     follow();
     connect(action, &QAction::changed, item, follow);
     connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+}
+
+// The journals a user starts with, in the order of their tabs; the first
+// one is shown.
+void TFormMain::OpenStartPages() {
+    for (QAction* action :
+         {actDvizhenieDeneg, actReport, actPeriodReport, actEvent, actCourses, actAccountBalance}) {
+        const auto page =
+            std::find_if(startPages_.begin(), startPages_.end(),
+                         [action](const auto& start) { return start.first == action; });
+        if (page != startPages_.end())
+            OpenPage(page->second, action->text());
+    }
+    if (pcMain->count() > 0)
+        ActivatePage(0);
+    ReadHelpVisibility();
 }
 
 QList<QAction*> TFormMain::ActionsMenuItems() const {

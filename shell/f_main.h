@@ -4,6 +4,9 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <utility>
+#include <vector>
+
 #include <functional>
 
 class TFormMain : public TFormMainTemplate {
@@ -37,6 +40,9 @@ public:
     // cancel; tests put their own answer here.
     std::function<QString(const QString& suggestedPath)> AskCopyFileName;
 
+    // Opens the journals a user starts with, each in its tab, and shows the
+    // first one. The program does it once its window is made.
+    void OpenStartPages();
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -59,4 +65,7 @@ private:
     void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
     QString DefaultCopyFileName(const QString& suggestedPath);
+
+    // The journals opened in tabs by their actions, in no particular order.
+    std::vector<std::pair<QAction*, TPageClass>> startPages_;
 };

@@ -1,17 +1,21 @@
 // Events on the demo database: the calendar panel's day list and its kept
-// height, and the event editor, which writes the kind "Событие" on every
-// save. Rows are read back with the engine.
+// height, the events journal and its editor, which writes the kind
+// "Событие" on every save. Rows are read back with the engine.
 #include "budget/f_Calendar.h"
+#include "budget/f_Event.h"
 #include "budget/f_EventsEdit.h"
 #include "edit/EditController.h"
-#include "meta/Dictionary.h"
 #include "meta/MetaRegistrator.h"
-#include "platform/db/ado_query.h"
+#include "platform/db/data_set.h"
+#include "platform/db/field.h"
 #include "platform/settings/registry.h"
 #include "platform/widgets/date_time_edit.h"
+#include "platform/widgets/journal_grid.h"
 #include "sql/SQLGenerator.h"
 #include "tests/budget/cash_fixture.h"
+#include "tests/support/modal_answers.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,7 +30,7 @@ class EventsTest : public TCashDatabaseTest {
 protected:
     void SetUp() override { OpenBudget(TDatabaseContent::Demo); }
     void TearDown() override {
-        MetaRegistrator().Remove(QStringLiteral("Events"), TMetaClass::Dictionary);
+        MetaRegistrator().Remove(QStringLiteral("regEvent"), TMetaClass::Register);
         TCashDatabaseTest::TearDown();
     }
 
@@ -106,23 +110,53 @@ TEST_F(EventsTest, CalendarKeepsItsHeightUnderTheJournalsKey) {
     EXPECT_EQ(other.CalendarHeight(), own);
 }
 
+TEST_F(EventsTest, JournalListsTheLiveEventsThroughItsOwnQuery) {
+    AddEvent(QStringLiteral("Удалённое"), QStringLiteral("2026-03-14"), 3, 1);
+    AddEvent(QStringLiteral("Без вида"), QStringLiteral("2026-03-14"), 77);
+    TFormEvent journal;
+    journal.show();
+    EXPECT_EQ(journal.windowTitle(), QStringLiteral("Заметки"));
+    EXPECT_TRUE(journal.BaseSQL().startsWith(TFormEvent::QueryText));
+    EXPECT_TRUE(journal.CurrentSQL().startsWith(TFormEvent::QueryText)) << "rows are read at once";
+
+    QStringList shown;
+    TDataSet& rows = *journal.DataSet();
+    for (rows.First(); !rows.Eof(); rows.Next())
+        shown << rows.FieldByName(QStringLiteral("Name"))->AsString();
+    shown.sort();
+    QStringList stored;
+    for (const auto& row : Select(QStringLiteral("SELECT Name FROM Events WHERE del = 0")))
+        stored << row.front();
+    stored.sort();
+    EXPECT_EQ(shown, stored) << "an event of an unknown kind is listed, a deleted one is not";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Без вида")));
+
+    EXPECT_FALSE(journal.actGraphByGrid->isVisible());
+    EXPECT_FALSE(journal.actAddIndicator->isVisible());
+}
+
 TEST_F(EventsTest, EditorWritesTheEventKindOnEverySave) {
-    TDictionary events(QStringLiteral("Events"));
-    TADOQuery& data = events.OpenResult({}, false);
-    auto edit = [&](int mode, const std::function<void(TFormEventEdit&)>& type) {
-        TFormEventEdit form;
-        form.SetMetaTable(events.Table.get());
-        form.PrepareEdit(mode, &data, 0, -1, {}, {});
-        form.show();
-        type(form);
-        form.btnOK->click();
-        EXPECT_EQ(form.result(), QDialog::Accepted);
-        data.Close();
-        data.Open();
+    TFormEvent journal;
+    journal.show();
+    const auto inEditor = [&](QAction* action, const std::function<void(TFormEventEdit&)>& type) {
+        TModalAnswers answers;
+        bool opened = false;
+        answers.OnDialog = [&](QDialog* dialog) {
+            auto* form = qobject_cast<TFormEventEdit*>(dialog);
+            ASSERT_TRUE(form) << "the journal edits with the event editor";
+            opened = true;
+            type(*form);
+            form->btnOK->click();
+            EXPECT_EQ(form->result(), QDialog::Accepted);
+        };
+        answers.Run([action] { action->trigger(); });
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(answers.Messages.isEmpty()) << answers.Messages.join(u'|').toStdString();
     };
 
-    edit(0, [](TFormEventEdit& form) {
+    inEditor(journal.actAdd, [](TFormEventEdit& form) {
         EXPECT_EQ(form.btnOK->text(), QStringLiteral("Сохранить и выйти"));
+        EXPECT_EQ(form.btnCancel->text(), QStringLiteral("Выйти"));
         EXPECT_EQ(form.edDate->Value().toDate(), QDate::currentDate()) << "a new event is today's";
         EXPECT_EQ(form.EditController->GeneratedCount, 0);
         form.edName->setText(QStringLiteral("Встреча"));
@@ -133,13 +167,15 @@ TEST_F(EventsTest, EditorWritesTheEventKindOnEverySave) {
     EXPECT_EQ(Value(QStringLiteral("SELECT Format([Date], 'yyyy-mm-dd hh:nn') & '|' & Note "
                                    "FROM Events WHERE Name = 'Встреча'")),
               QStringLiteral("2026-05-09 00:00|В кафе у парка"));
+    EXPECT_TRUE(journal.DataSet()->Locate(QStringLiteral("Name"), QStringLiteral("Встреча")))
+        << "the journal shows the new event";
 
     // An event of another kind becomes an event when it is saved again.
     AddEvent(QStringLiteral("Старое"), QStringLiteral("2026-01-02"), 77);
-    data.Close();
-    data.Open();
-    ASSERT_TRUE(data.Locate(QStringLiteral("Name"), QStringLiteral("Старое")));
-    edit(1, [](TFormEventEdit& form) {
+    journal.RefreshData();
+    ASSERT_TRUE(journal.grdRegister->FocusKey(
+        Value(QStringLiteral("SELECT id FROM Events WHERE Name = 'Старое'")).toInt()));
+    inEditor(journal.actEdit, [](TFormEventEdit& form) {
         EXPECT_EQ(form.edName->text(), QStringLiteral("Старое"));
         form.edName->setText(QStringLiteral("Обновлённое"));
     });
