@@ -149,6 +149,18 @@ void TFrameLinkFilterEditor::BuildPopup() {
     connect(actLinkFilterClear, &QAction::triggered, this, [this] { Clear(); });
 }
 
+void TFrameLinkFilterEditor::SetListSource(const TLinkListSource& source) {
+    listQuery_ = source.Query;
+    listSQL_ = source.ListSQL;
+    fields_.KeyField = source.KeyField;
+    fields_.ParentField = source.ParentField;
+    fields_.HasDel = source.HasDel;
+    databaseId_ = source.DatabaseId;
+    SetExistsCondition(source.ExistsCondition);
+    if (Prepared)
+        Prepare();
+}
+
 void TFrameLinkFilterEditor::SetExistsCondition(const QString& condition) {
     existsCondition_ = condition;
     actOnlyExists->setEnabled(!condition.isEmpty());

@@ -6,6 +6,7 @@
 
 #include "filters/fr_FilterEditor.h"
 #include "filters/link_list.h"
+#include "filters/link_list_editor.h"
 #include "sql/SQLGenerator.h"
 
 class QAction;
@@ -16,7 +17,7 @@ class QToolButton;
 class QTreeWidgetItem;
 class TADOQuery;
 
-class TFrameLinkFilterEditor : public TFrameFilterEditor {
+class TFrameLinkFilterEditor : public TFrameFilterEditor, public ILinkListEditor {
     Q_OBJECT
 public:
     explicit TFrameLinkFilterEditor(QWidget* owner = nullptr);
@@ -59,7 +60,10 @@ public:
     QString ExistsCondition() const { return existsCondition_; }
     // Radio items: exactly one row is chosen.
     void SetSingleChoice(bool singleChoice);
-    bool SingleChoice() const { return singleChoice_; }
+    bool SingleChoice() const override { return singleChoice_; }
+    // Everything the filter window gives at once; a prepared list is loaded
+    // again from the new source.
+    void SetListSource(const TLinkListSource& source) override;
 
     bool IsSet() const override;
     bool IsInverted() const override;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+struct TCopierStart;
+
 class TFormMain : public TFormMainTemplate {
     Q_OBJECT
 public:
@@ -40,6 +42,14 @@ public:
     // cancel; tests put their own answer here.
     std::function<QString(const QString& suggestedPath)> AskCopyFileName;
 
+    // The folder the program runs from, where migrato is looked for.
+    QString ProgramDir;
+    // The login window of "Импорт базы": the chosen file and its password,
+    // false on cancel; tests put their own answer here.
+    std::function<bool(QString& file, QString& password)> AskImportSource;
+    // Starts migrato; false when it cannot be started.
+    std::function<bool(const TCopierStart& start)> StartMigrato;
+
     // Opens the journals a user starts with, each in its tab, and shows the
     // first one. The program does it once its window is made.
     void OpenStartPages();
@@ -53,6 +63,9 @@ public:
     // A copy of the open database where the user chooses, taken while the
     // program keeps working on it.
     void actDuplicateBaseExecute();
+    // Starts migrato to carry the data of another database file into the
+    // open one, after a copy of the open one is kept beside it.
+    void actUpdateBaseExecute();
 
 protected:
     QList<QAction*> ActionsMenuItems() const override;
@@ -65,6 +78,7 @@ private:
     void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
     QString DefaultCopyFileName(const QString& suggestedPath);
+    bool DefaultAskImportSource(QString& file, QString& password);
 
     // The journals opened in tabs by their actions, in no particular order.
     std::vector<std::pair<QAction*, TPageClass>> startPages_;

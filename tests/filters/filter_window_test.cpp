@@ -2,6 +2,7 @@
 // ticked nodes run through the engine, saved filters and settings.
 #include "filters/f_Filter.h"
 #include "filters/fr_FilterEditor.h"
+#include "filters/fr_LinkFilterEditor.h"
 #include "filters/fr_MultiDateFilterEditor.h"
 #include "filters/fr_NumericFilterEditor.h"
 #include "filters/fr_TextFilterEditor.h"
@@ -55,12 +56,12 @@ TEST_F(FilterWindow, TreeShowsTheJournalsTablesAndColumnsWithEditorsByType) {
         QString EditorClass;
     };
     const TExpected expected[] = {
-        {"DvizhenieDeneg", "Движение денег", "", fnkTable, "TFrameFilterEditor"},
+        {"DvizhenieDeneg", "Движение денег", "", fnkTable, "TFrameLinkFilterEditor"},
         {"Date", "Дата", "Движение денег", fnkDate, "TFrameMultiDateFilterEditor"},
         {"Summa", "Сумма", "Движение денег", fnkNumber, "TFrameNumericFilterEditor"},
         {"Comment", "Комментарий", "Движение денег", fnkText, "TFrameTextFilterEditor"},
         {"SummaCalc", "Сумма", "Движение денег", fnkNumber, "TFrameNumericFilterEditor"},
-        {"AccountFrom", "Счет-Откуда", "Движение денег", fnkTable, "TFrameFilterEditor"},
+        {"AccountFrom", "Счет-Откуда", "Движение денег", fnkTable, "TFrameLinkFilterEditor"},
         {"AccountFrom*Name", "Наименование", "Счет-Откуда", fnkText, "TFrameTextFilterEditor"},
         {"TypeOper_ID*PlusMinus", "ПлюсМинус", "Тип операции", fnkNumber,
          "TFrameNumericFilterEditor"},
@@ -131,13 +132,24 @@ TEST_F(FilterWindow, NodeIsTickedOnlyWhileItsEditorHoldsACondition) {
     comment.Editor->Clear();
     EXPECT_FALSE(filter->Ticked(comment));
 
-    // Until a list editor is registered, table nodes get the plain frame,
-    // which holds no value and writes no condition.
+    // A table node lists the linked rows; ticking one ticks the node and
+    // keeps the journal rows that refer to it.
     TFilterNode& account = Node(*filter, "AccountFrom");
-    EXPECT_EQ(account.Editor->metaObject()->className(), QStringLiteral("TFrameFilterEditor"));
     ClickCheck(*filter, account);
     EXPECT_FALSE(filter->Ticked(account));
-    EXPECT_EQ(filter->GetWhere(true), QString());
+    auto* accounts = qobject_cast<TFrameLinkFilterEditor*>(account.Editor);
+    ASSERT_NE(accounts, nullptr);
+    accounts->Prepare();
+    const int accountId =
+        Column("SELECT MIN(AccountFrom) FROM DvizhenieDeneg WHERE Del = 0").front().toInt();
+    QTreeWidgetItem* row = accounts->vstEditor->ItemOfId(accountId);
+    ASSERT_NE(row, nullptr);
+    accounts->vstEditor->setCurrentItem(row);
+    accounts->vstEditor->setFocus();
+    QTest::keyClick(accounts->vstEditor, Qt::Key_Space);
+    EXPECT_TRUE(filter->Ticked(account));
+    comment.Editor->Clear();
+    EXPECT_EQ(JournalIds(*filter), HandIds("AccountFrom = " + QString::number(accountId)));
 
     TypeSumFrom(Node(*filter, "Summa"), "5");
     filter->actClearFilter->trigger();
