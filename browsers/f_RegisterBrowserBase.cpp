@@ -1351,6 +1351,11 @@ void TFormRegisterBrowserBase::SetEditFormId(int formId) {
     customEditForm_.reset();
 }
 
+void TFormRegisterBrowserBase::SetCustomEditFormClass(const QString& className) {
+    customEditFormClass_ = FindEditFormClass(className) ? className : QString();
+    customEditForm_.reset();
+}
+
 IEditForm* TFormRegisterBrowserBase::GetEditForm() {
     if (customEditFormClass_.isEmpty())
         return nullptr;

@@ -220,6 +220,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetDeleteSeveral(bool deleteSeveral) { deleteSeveral_ = deleteSeveral; }
     void SetEditFormId(int formId);
+    // The registered editor class a journal edits its rows with (none for
+    // the generated editor).
+    void SetCustomEditFormClass(const QString& className);
     void SetExternalDataSet(TDataSet* dataSet);
     void SetExternalMode(bool external);
     bool ExternalMode() const { return externalMode_; }

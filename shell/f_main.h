@@ -4,6 +4,9 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <utility>
+#include <vector>
+
 #include <functional>
 
 struct TCopierStart;
@@ -47,7 +50,8 @@ public:
     // Starts migrato; false when it cannot be started.
     std::function<bool(const TCopierStart& start)> StartMigrato;
 
-    // The tabs the program starts with.
+    // Opens the journals a user starts with, each in its tab, and shows the
+    // first one. The program does it once its window is made.
     void OpenStartPages();
     // The money journal's tab of the class ("TFormRashodPrihod" or
     // "TFormDolg"), made when there is none.
@@ -78,4 +82,7 @@ private:
     void RefreshOpenWindows();
     QString DefaultCopyFileName(const QString& suggestedPath);
     bool DefaultAskImportSource(QString& file, QString& password);
+
+    // The journals opened in tabs by their actions, in no particular order.
+    std::vector<std::pair<QAction*, TPageClass>> startPages_;
 };

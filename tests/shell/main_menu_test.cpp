@@ -5,9 +5,12 @@
 #include "browsers/f_Browser.h"
 #include "budget/daily_rates.h"
 #include "budget/f_ClearBase.h"
+#include "budget/f_Courses.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_Event.h"
 #include "budget/f_GroupBudget.h"
 #include "platform/db/ado_query.h"
+#include "platform/db/data_set.h"
 #include "tests/support/modal_answers.h"
 
 #include <QApplication>
@@ -127,6 +130,30 @@ TEST_F(MainMenu, CopyOfTheDatabaseIsOfferedOnlyForAccess) {
     EXPECT_FALSE(other.actDuplicateBase->isEnabled());
     EXPECT_FALSE(Items(other.TBXOptions).contains(QStringLiteral("Создать копию базы")));
     DatabaseKind = dkAccess;
+}
+
+TEST_F(MainMenu, StartTabsOpenInOrderAndTheirItemsShowThemAgain) {
+    TFormMain form;
+    form.show();
+    form.OpenStartPages();
+    EXPECT_EQ(VisibleTabs(form),
+              QStringList({QStringLiteral("Заметки"), QStringLiteral("Курсы валют")}));
+    EXPECT_EQ(form.pcMain->currentIndex(), 0);
+    EXPECT_NE(qobject_cast<TFormEvent*>(form.PageWindow(0)), nullptr);
+    auto* rates = qobject_cast<TFormCourses*>(form.PageWindow(1));
+    ASSERT_NE(rates, nullptr);
+    EXPECT_EQ(rates->DataSet()->RecordCount(),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM Course WHERE del = 0")));
+
+    // "Курсы валют" shows its tab again, also after Ctrl+F4 hid it.
+    form.actCourses->trigger();
+    EXPECT_EQ(form.pcMain->count(), 2);
+    EXPECT_EQ(form.pcMain->currentIndex(), 1);
+    form.actClosePage->trigger();
+    EXPECT_EQ(VisibleTabs(form), QStringList{QStringLiteral("Заметки")});
+    form.actCourses->trigger();
+    EXPECT_EQ(form.pcMain->count(), 2);
+    EXPECT_EQ(form.PageWindow(form.pcMain->currentIndex()), rates);
 }
 
 TEST_F(MainMenu, DictionaryItemsOpenTheirBrowsersModally) {
