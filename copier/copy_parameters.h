@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QIODevice;
 #include <QStringList>
 
 // What one run copies. Kavrel starts the copier for an import with five
@@ -11,7 +13,9 @@
 // Passwords are taken as they are given: "Null" or "" that Kavrel writes for
 // a database without a password open such a file, since a password given for
 // a file that has none is ignored, and a file whose password is "null" opens
-// too.
+// too. A password given as "-" is read from standard input instead (Kavrel
+// gives them so, since any local user can read a command line); a script may
+// still write a password in place.
 struct TCopyParameters {
     QString SourceFile;
     QString SourcePassword;
@@ -27,3 +31,10 @@ struct TCopyParameters {
 // name). Giving only one of the two file names leaves the other one empty, so
 // that such a call copies nothing rather than guess a file.
 TCopyParameters ReadCopyParameters(const QStringList& arguments, const QString& programFolder);
+
+// Whether a password is to be read from standard input.
+bool PasswordFromInput(const QString& password);
+
+// Reads the passwords given as "-" from the input, one line each, the
+// source's before the target's; a missing line reads as an empty password.
+void ReadPasswordsFromInput(TCopyParameters& parameters, QIODevice& input);

@@ -1,6 +1,7 @@
 // Migrato, the database copier. Kavrel starts it for an import with the source
-// file, its password, the target file, its password and "1"; started without
-// arguments it upgrades the program folder's "Data.mdb" from "DataNew.mdb".
+// file, its password, the target file, its password and "1", each password
+// given as "-" and written to standard input; started without arguments it
+// upgrades the program folder's "Data.mdb" from "DataNew.mdb".
 //
 // The upgrade shows no window and needs no display, so that an install
 // script or a session over ssh can run it: its errors go to standard error.
@@ -12,6 +13,7 @@
 #include "platform/widgets/message_boxes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstring>
@@ -29,8 +31,15 @@ void PrintError(const QString& message) {
 }
 
 TCopyParameters ParametersOfRun() {
-    return ReadCopyParameters(QCoreApplication::arguments().mid(1),
-                              QCoreApplication::applicationDirPath());
+    TCopyParameters parameters = ReadCopyParameters(QCoreApplication::arguments().mid(1),
+                                                    QCoreApplication::applicationDirPath());
+    if (PasswordFromInput(parameters.SourcePassword) ||
+        PasswordFromInput(parameters.TargetPassword)) {
+        QFile input;
+        if (input.open(stdin, QIODevice::ReadOnly))
+            ReadPasswordsFromInput(parameters, input);
+    }
+    return parameters;
 }
 
 int RunUpgrade(int argc, char** argv) {

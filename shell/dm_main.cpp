@@ -10,6 +10,7 @@
 #include "platform/db/data_source.h"
 #include "platform/widgets/cursor_guard.h"
 #include "shell/f_Splash.h"
+#include "shell/themes.h"
 #include "shell/utils.h"
 #include "shell/version.h"
 #include "sql/SQLGeneratorAccess.h"
@@ -287,12 +288,8 @@ void TdmMain::WriteVersion() {
 }
 
 void TdmMain::ReadThemeName() {
-    TRegistry registry;
-    QString name;
-    if (registry.OpenKeyReadOnly(QStringLiteral("\\Software\\Ovro")) &&
-        registry.GetDataType(QStringLiteral("DefaultThemeName")) == TRegDataType::rdString)
-        name = registry.ReadString(QStringLiteral("DefaultThemeName"));
-    ThemeName = name.isEmpty() ? QStringLiteral("Zolan") : name;
+    ThemeName = SavedThemeName(ProgramSettingsKey);
+    ApplyTheme(ThemeName);
 }
 
 // A server session reads uncommitted rows, as the journals expect; a

@@ -43,7 +43,7 @@ public:
     // True after a start that connected; false when the program must end.
     bool Connected = false;
     std::unique_ptr<TRightChecker> RightChecker;
-    // The visual theme to apply; "Zolan" unless the user chose another.
+    // The visual theme applied at start; "Zolan" unless the user chose another.
     QString ThemeName;
 
     int TempFileNumber() const { return tempFileNumber_; }

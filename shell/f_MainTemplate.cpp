@@ -4,6 +4,7 @@
 #include "browsers/f_Browser.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
+#include "connect/program_settings.h"
 #include "meta/BaseClasses.h"
 #include "meta/ProcedureQuery.h"
 #include "meta/meta_query.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/message_boxes.h"
 #include "platform/widgets/window_utils.h"
 #include "shell/f_About.h"
+#include "shell/f_switch_theme.h"
 #include "sql/SQLGenerator.h"
 
 #include <QCloseEvent>
@@ -72,6 +74,8 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
     connect(pcMain->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmMainForm->popup(pcMain->tabBar()->mapToGlobal(at)); });
 
+    connect(ActSelectTheme, &QAction::triggered, this,
+            [this] { ChooseTheme(ProgramSettingsKey, this); });
     connect(actAbout, &QAction::triggered, this, &TFormMainTemplate::actAboutExecute);
     connect(actClosePage, &QAction::triggered, this, &TFormMainTemplate::actClosePageExecute);
     connect(actExit, &QAction::triggered, this, &QWidget::close);

@@ -6,17 +6,24 @@
 #include "budget/f_ClearBase.h"
 #include "budget/f_CoursesAdd.h"
 #include "connect/Connect.h"
+#include "connect/Connectors.h"
+#include "connect/f_ConnectAccess.h"
 #include "platform/db/ado_connection.h"
 #include "platform/settings/registry.h"
 #include "platform/widgets/cursor_guard.h"
 #include "platform/widgets/message_boxes.h"
+#include "shell/copier_start.h"
 #include "shell/database_copy.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <exception>
@@ -53,7 +60,7 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget->setVisible(false);
 
     for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance, actUpdateBase}) {
+                             actCourses, actAccountBalance}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -73,6 +80,12 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     connect(actClearBase, &QAction::triggered, this, &TFormMain::actClearBaseExecute);
     connect(actDuplicateBase, &QAction::triggered, this, &TFormMain::actDuplicateBaseExecute);
     AskCopyFileName = [this](const QString& suggested) { return DefaultCopyFileName(suggested); };
+    connect(actUpdateBase, &QAction::triggered, this, &TFormMain::actUpdateBaseExecute);
+    ProgramDir = ProgramFolder();
+    AskImportSource = [this](QString& file, QString& password) {
+        return DefaultAskImportSource(file, password);
+    };
+    StartMigrato = [](const TCopierStart& start) { return StartCopier(start); };
 
     tbiActionsPopup = new QMenu(QStringLiteral("Доходы/Расходы"), this);
     tbiActionsPopup->setObjectName(QStringLiteral("tbiActionsPopup"));
@@ -102,11 +115,9 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     TBXOptions->addSeparator();
     AddMenuItem(TBXOptions, actUpdateBase);
     AddMenuItem(TBXOptions, actClearBase);
-    // The theme chooser comes with the themes; until then its item is seen
-    // but cannot be chosen.
+    // The template keeps the theme chooser hidden; here it is offered.
     TBXOptions->addAction(themeItem);
     ActSelectTheme->setVisible(true);
-    ActSelectTheme->setEnabled(false);
 
     actDuplicateBase->setVisible(DatabaseKind == dkAccess);
     actDuplicateBase->setEnabled(DatabaseKind == dkAccess);
@@ -232,4 +243,58 @@ QString TFormMain::DefaultCopyFileName(const QString& suggestedPath) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+void TFormMain::actUpdateBaseExecute() {
+    if (!QFileInfo(CopierPath(ProgramDir)).isFile()) {
+        ShowWarning(QStringLiteral("Программа Migrato не установлена"));
+        return;
+    }
+    TADOConnection* connection = ConnectInfo().Connection;
+    if (!connection || !connection->Connected())
+        return;
+    QString source;
+    QString sourcePassword;
+    if (!AskImportSource(source, sourcePassword))
+        return;
+    if (!QFileInfo(source).isFile()) {
+        ShowError(QStringLiteral("Файл не существует"));
+        return;
+    }
+    // Migrato empties every table of the open database before it fills them
+    // from the chosen file; the copy is the way back.
+    QString kept;
+    try {
+        TCursorGuard wait;
+        kept = CopyBeforeImport(connection->Database());
+    } catch (const jet::Error& error) {
+        ShowError(error.message());
+        return;
+    }
+    const TCopierStart start = ImportCopierStart(
+        ProgramDir, source, sourcePassword, connection->Database().path(),
+        connection->ConnectionProperty(QStringLiteral("Jet OLEDB:Database Password")));
+    if (!StartMigrato(start)) {
+        QFile::remove(kept);
+        ShowError(QStringLiteral("Не могу запустить Migrato c с нужными параметрами"));
+        return;
+    }
+    ShowInfo(QStringLiteral("Перед импортом сохранена копия открытой базы данных:\n%1\n\n"
+                            "Когда Migrato закончит копирование, обновите открытые окна (F5).")
+                 .arg(QDir::toNativeSeparators(kept)));
+}
+
+// The login window of the connector, turned to choosing the file to import.
+bool TFormMain::DefaultAskImportSource(QString& file, QString& password) {
+    TADOConnection unused;
+    const auto connector = MakeConnector<TConnectToDB_Access>(&unused);
+    TFormConnectAccess form(connector.get(), this);
+    form.setWindowTitle(QStringLiteral("Выберите базу"));
+    form.btnOk->setText(QStringLiteral("Импорт"));
+    form.btnChangePassword->hide();
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    file = form.edDB->text().trimmed();
+    password = form.edPassword->text();
+    return true;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct TCopierStart;
+
 class TFormMain : public TFormMainTemplate {
     Q_OBJECT
 public:
@@ -37,6 +39,14 @@ public:
     // cancel; tests put their own answer here.
     std::function<QString(const QString& suggestedPath)> AskCopyFileName;
 
+    // The folder the program runs from, where migrato is looked for.
+    QString ProgramDir;
+    // The login window of "Импорт базы": the chosen file and its password,
+    // false on cancel; tests put their own answer here.
+    std::function<bool(QString& file, QString& password)> AskImportSource;
+    // Starts migrato; false when it cannot be started.
+    std::function<bool(const TCopierStart& start)> StartMigrato;
+
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -47,6 +57,9 @@ public:
     // A copy of the open database where the user chooses, taken while the
     // program keeps working on it.
     void actDuplicateBaseExecute();
+    // Starts migrato to carry the data of another database file into the
+    // open one, after a copy of the open one is kept beside it.
+    void actUpdateBaseExecute();
 
 protected:
     QList<QAction*> ActionsMenuItems() const override;
@@ -59,4 +72,5 @@ private:
     void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
     QString DefaultCopyFileName(const QString& suggestedPath);
+    bool DefaultAskImportSource(QString& file, QString& password);
 };

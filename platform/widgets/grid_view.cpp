@@ -142,6 +142,11 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     if (style.TextColor.isValid()) {
         cell.palette.setColor(QPalette::Text, style.TextColor);
+    } else if (style.Background.isValid() && !row.Selected) {
+        // A row colour is chosen for a light grid; under a dark theme the
+        // theme's light text would vanish on it.
+        cell.palette.setColor(QPalette::Text,
+                              style.Background.lightnessF() < 0.5 ? Qt::white : Qt::black);
     }
     cell.font.setBold(style.Bold || row.IsGroupFooter);
     const TStateImage image = owner_.StateImageOf(index);

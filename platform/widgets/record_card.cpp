@@ -30,6 +30,8 @@ TRecordCard::TRecordCard(QWidget* owner) : QTreeWidget(owner) {
     header()->setStretchLastSection(true);
     QPalette cream = palette();
     cream.setColor(QPalette::Base, QColor(255, 251, 240));
+    // The card keeps its light paper under a dark theme too.
+    cream.setColor(QPalette::Text, Qt::black);
     setPalette(cream);
 }
 

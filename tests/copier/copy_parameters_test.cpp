@@ -1,5 +1,7 @@
 #include "copier/copy_parameters.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,6 +48,40 @@ TEST(ReadCopyParametersTest, PasswordsComeFromPositionsTwoAndFourAsTheyAre) {
             {"/a/Old.mdb", password, "/b/Data.mdb", password, "1"}, QStringLiteral("/opt/kavrel"));
         EXPECT_EQ(parameters.SourcePassword, QString::fromUtf8(password));
         EXPECT_EQ(parameters.TargetPassword, QString::fromUtf8(password));
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct InputCase {
+    QString sourcePassword;
+    QString targetPassword;
+    QByteArray input;
+    QString expectedSource;
+    QString expectedTarget;
+};
+
+// Only the passwords given as "-" come from the input, in their order.
+TEST(ReadPasswordsFromInputTest, ReadsALinePerDash) {
+    const std::vector<InputCase> cases = {
+        {"-", "-", "мой пароль\nвторой\n", "мой пароль", "второй"},
+        {"Null", "-", "второй\n", "Null", "второй"},
+        {"-", "на месте", "первый\r\n", "первый", "на месте"},
+        {"-", "-", "только один", "только один", ""},
+        {"-", "-", "\n-\n", "", "-"},
+    };
+    for (const InputCase& c : cases) {
+        TCopyParameters parameters = ReadCopyParameters(
+            {"/a/Old.mdb", c.sourcePassword, "/b/Data.mdb", c.targetPassword, "1"},
+            QStringLiteral("/opt/kavrel"));
+        QByteArray bytes = c.input;
+        QBuffer input(&bytes);
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        ReadPasswordsFromInput(parameters, input);
+        EXPECT_EQ(parameters.SourcePassword, c.expectedSource) << c.input.constData();
+        EXPECT_EQ(parameters.TargetPassword, c.expectedTarget) << c.input.constData();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "shell/dm_main.h"
+#include "shell/themes.h"
 
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
@@ -175,6 +176,7 @@ TEST_F(SessionTest, ThemeNameComesFromTheSettings) {
     registry.CloseKey();
     session_->DataModuleCreate();
     EXPECT_EQ(session_->ThemeName, QStringLiteral("OfficeXP"));
+    EXPECT_EQ(CurrentThemeName(), QStringLiteral("OfficeXP")) << "the start applies it";
     registry.OpenKey(QStringLiteral("\\Software\\Ovro"), true);
     registry.DeleteValue(QStringLiteral("DefaultThemeName"));
 }

@@ -74,7 +74,7 @@ TEST_F(MainMenu, CarriesTheBudgetActionsUnderTheirCaptions) {
     EXPECT_EQ(Items(form.TBXOptions),
               QStringList({"Курсы валют из интернета", "Создать копию базы", "Показывать помощь",
                            "-", "Импорт базы", "Очистить базу", "Стиль оформления"}));
-    EXPECT_FALSE(form.ActSelectTheme->isEnabled());
+    EXPECT_TRUE(form.ActSelectTheme->isEnabled());
     const QList<std::pair<QAction*, QString>> captions = {
         {form.actCurrencyLoad, "Загруска курсов из интернета"},
         {form.actGroupBudget, "Группы бюджета"},
