@@ -5,6 +5,7 @@
 #include "browsers/f_Legend.h"
 #include "browsers/filter_hooks.h"
 #include "browsers/register_grid.h"
+#include "browsers/register_quick_filter.h"
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
 #include "meta/Register.h"
@@ -85,6 +86,11 @@ TFormRegisterBrowserBase::TFormRegisterBrowserBase(QWidget* parent) : QMainWindo
     CreateActions();
     CreateControls();
     CreateMenus();
+    quickFilter_ = std::make_unique<TRegisterQuickFilter>(*panQuickFilter, *actWithChildren,
+                                                          [this] { return filter_.get(); });
+    quickFilter_->OnChange = Reported([this] { RefreshData(); });
+    for (QAction* action : {actMoveToQuickFilter, actWithChildren})
+        action->setVisible(QuickLinkFilterFactory() != nullptr);
     ConnectActions();
     resize(768, 607);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -101,6 +107,7 @@ TFormRegisterBrowserBase::~TFormRegisterBrowserBase() {
     if (grid_)
         grid_->SetDataSource(nullptr);
     dsRegister->SetDataSet(nullptr);
+    quickFilter_.reset();
     filter_.reset();
     delete RegisterQuery;
 }
@@ -184,10 +191,10 @@ void TFormRegisterBrowserBase::CreateActions() {
         toggle->setCheckable(true);
     // Their windows are not part of the program yet: the commands stay out
     // of sight rather than doing nothing.
-    for (QAction* later : {actExtEdit, actView, actLoadFromReg, actDelView, actFavorites,
-                           actMoveToQuickFilter, actWithChildren, actFilterCurrentValue, actToWord,
-                           actGraphByGrid, actCalc, actAddIndicator, actAddTableIndicator,
-                           ActDesignNewReport, actNodeAdd, ActViewRightsGranted})
+    for (QAction* later :
+         {actExtEdit, actView, actLoadFromReg, actDelView, actFavorites, actFilterCurrentValue,
+          actToWord, actGraphByGrid, actCalc, actAddIndicator, actAddTableIndicator,
+          ActDesignNewReport, actNodeAdd, ActViewRightsGranted})
         later->setVisible(false);
     actGroupRegister->setEnabled(false);
 }
@@ -353,6 +360,7 @@ void TFormRegisterBrowserBase::CreateMenus() {
     pmView->addSeparator();
     pmView->addAction(panQuickInfo->toggleViewAction());
     pmView->addAction(panFilter->toggleViewAction());
+    pmView->addAction(panQuickFilter->toggleViewAction());
     pmView->addSeparator();
     pmView->addActions({actSaveToReg, actLoadFromReg, actDelView});
 
@@ -463,6 +471,8 @@ void TFormRegisterBrowserBase::ConnectActions() {
         if (filter_)
             filter_->ClearFilter();
     });
+    connect(actMoveToQuickFilter, &QAction::triggered, this,
+            Reported([this] { MoveToQuickFilter(); }));
     connect(actCopyRect, &QAction::triggered, this, [this] {
         if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
             edit->copy();
@@ -701,6 +711,7 @@ void TFormRegisterBrowserBase::CreateFromQuery() {
         if (RegisterQuery->RegisterOptions() & roBuildGrid)
             BuildGrid();
         SyncColumns();
+        SetupQuickFilter();
     }
     FinishCreate();
 }
@@ -744,6 +755,7 @@ void TFormRegisterBrowserBase::OpenRegister(const QString& localName, bool selec
     if (RegisterQuery->RegisterOptions() & roBuildGrid)
         BuildGrid();
     SyncColumns();
+    SetupQuickFilter();
 }
 
 void TFormRegisterBrowserBase::GenerateSQL() {
@@ -774,6 +786,9 @@ void TFormRegisterBrowserBase::CreateFilter() {
         filter_->OnTreeBuilt = [this](IFilterWindow& window) { FilterTreeBuilt(window); };
         filter_->OnSelectEditorClass = [this](TField* field, TMetaTable* table, QString& name) {
             SelectFilterEditorClass(field, table, name);
+        };
+        filter_->OnAdjustLinkEditor = [this](TFrameFilterEditor* editor, TMetaTable* table) {
+            AdjustLinkFilterEditor(editor, table);
         };
         filter_->OnSavedFilterApplied = [this](IFilterWindow& window) {
             SavedFilterApplied(window);
@@ -816,6 +831,65 @@ void TFormRegisterBrowserBase::CreateFilter() {
     }
     panFilter->toggleViewAction()->setVisible(filter_ != nullptr);
     old.reset();
+}
+
+// Only the confirmation levels of the table the levels table is linked to
+// are offered.
+void TFormRegisterBrowserBase::AdjustLinkFilterEditor(TFrameFilterEditor* editor,
+                                                      TMetaTable* table) {
+    const auto* levels = dynamic_cast<TMetaRegisterTable*>(table);
+    ILinkFilterAccess* list = filter_ ? filter_->LinkEditor(editor) : nullptr;
+    if (!levels || !list || levels->Name.toUpper() != QStringLiteral("_CONFIRMLEVELS") ||
+        !levels->Link || !levels->Link->Table || levels->Link->Table->Id == 0)
+        return;
+    list->SetListSQL(
+        ConfirmLevelsListSQL(list->ListSQL(), levels->Link->Table->Id, Register().DatabaseId));
+}
+
+void TFormRegisterBrowserBase::BuildConfirmFilter(TFrameFilterEditor* editor, QString& where) {
+    ILinkFilterAccess* users = filter_ ? filter_->LinkEditor(editor) : nullptr;
+    if (!users || !MainTable())
+        return;
+    where = ConfirmCondition(MainAlias(), MainTable()->Id, users->ChosenIds(),
+                             users->EmptyIncluded(), users->Negated());
+}
+
+void TFormRegisterBrowserBase::SetupQuickFilter() {
+    quickFilter_->Forget();
+    const QString name = RegisterQuery->QuickFilterTable();
+    if (!(RegisterQuery->RegisterOptions() & roShowQuickFilter) || name.isEmpty())
+        return;
+    for (const auto& table : Register().Tables) {
+        if (table->LocalName == name) {
+            SetupQuickFilterFor(*table, nullptr);
+            return;
+        }
+    }
+}
+
+void TFormRegisterBrowserBase::SetupQuickFilterFor(TMetaTable& table, TFrameFilterEditor* editor) {
+    quickFilter_->SetupFor(table, editor, Register());
+}
+
+void TFormRegisterBrowserBase::ShowQuickFilter(bool visible) {
+    quickFilter_->Show(visible);
+}
+
+// The focused table node's list moves beside the grid, with its chosen row.
+void TFormRegisterBrowserBase::MoveToQuickFilter() {
+    TMetaTable* table = filter_ ? filter_->FocusedTable() : nullptr;
+    if (!table)
+        return;
+    TFrameFilterEditor* editor = filter_->EditorOfTable(*table);
+    const ILinkFilterAccess* list = filter_->LinkEditor(editor);
+    const int chosen = list && !list->ChosenIds().isEmpty() ? list->ChosenIds().front() : -1;
+    ShowQuickFilter(false);
+    QCoreApplication::processEvents();
+    SetupQuickFilterFor(*table, editor);
+    if (chosen != -1 && quickFilter_->Table() == table)
+        quickFilter_->ChooseId(chosen);
+    else if (!currentSQL_.isEmpty())
+        RefreshData();
 }
 
 QString TFormRegisterBrowserBase::EmptyFilterWhere() const {
@@ -952,6 +1026,7 @@ void TFormRegisterBrowserBase::RefreshData() {
         if (!filter_ || !text.contains(QStringLiteral(" where "), Qt::CaseInsensitive) ||
             text.trimmed() == baseSQL_.trimmed())
             text = baseSQL_ + LineBreak + EmptyFilterWhere();
+        text += quickFilter_->WhereFragment();
         if (!rightsCondition_.isEmpty())
             text += LineBreak + QStringLiteral("and (") + rightsCondition_ + u')';
         if (!info_->LinkField.isEmpty() && info_->LinkValue != -1)

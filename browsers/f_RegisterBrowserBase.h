@@ -39,10 +39,12 @@ class TDataGridBase;
 class TDataSet;
 class TDataSource;
 class TField;
+class TFrameFilterEditor;
 class TMetaTable;
 class TRegister;
 class TRegisterQuery;
 class TCellBlock;
+class TRegisterQuickFilter;
 class TStatusBar;
 struct TFooterTarget;
 struct TGridRow;
@@ -183,10 +185,15 @@ public:
     virtual void SavedFilterApplied(IFilterWindow&) {}
     virtual void PrepareTableMacros(TMetaTable&, bool) {}
     virtual void SelectFilterEditorClass(TField*, TMetaTable*, QString&) {}
+    // Called by the filter window for every link editor it makes for a table.
+    virtual void AdjustLinkFilterEditor(TFrameFilterEditor* editor, TMetaTable* table);
     virtual void RegisterLoaded(TRegister& journal);
     virtual void AdjustRegisterSQL(TRegister&, QString&) {}
     virtual bool DeleteChildren(int id);
     virtual void AfterRegisterLoaded() {}
+    // The condition of a filter node on the row confirmations (the column
+    // idConfirm); where stays as it is for other nodes.
+    virtual void BuildConfirmFilter(TFrameFilterEditor* editor, QString& where);
     virtual bool CanEditRecord(QWidget* editForm, int mode);
     // Opens the register of that name; "Не задано название журнала" for none.
     virtual void CreateByName(const QString& localName);
@@ -213,6 +220,14 @@ public:
     void CreateFromQuery();
     void OpenRegister(const QString& localName, bool selectAll);
     void OpenRegisterQuery();
+
+    // The quick filter: the table the query names, a table of the register
+    // with the filter window's editor of it (whose list is reused when it
+    // is loaded), shown or hidden.
+    void SetupQuickFilter();
+    void SetupQuickFilterFor(TMetaTable& table, TFrameFilterEditor* editor);
+    void ShowQuickFilter(bool visible);
+    TRegisterQuickFilter& QuickFilter() const { return *quickFilter_; }
 
     int SelectMode() const { return selectMode_; }
     const TChosenIds& CheckedIds() const { return checkedIds_; }
@@ -338,6 +353,7 @@ private:
     void SetFooterKind(TSummaryKind kind);
     void DoubleClicked();
     void ResyncChosenId();
+    void MoveToQuickFilter();
 
     std::unique_ptr<TCellBlock> cellBlock_;
     std::unique_ptr<TFooterTarget> footerTarget_;
@@ -346,6 +362,7 @@ private:
     QPersistentModelIndex currentFocus_;
     std::unique_ptr<TBrowserInfo> info_;
     std::unique_ptr<IFilterWindow> filter_;
+    std::unique_ptr<TRegisterQuickFilter> quickFilter_;
     std::unique_ptr<IEditFormGenerator> generator_;
     std::unique_ptr<IEditForm> customEditForm_;
     TDataSet* dataSet_ = nullptr;
