@@ -285,9 +285,11 @@ void LoadPlace(QWidget* bar, const TBarLayout& layout, bool withVisible) {
         panel->setFloating(true);
     else
         SetToolBarFloating(static_cast<QToolBar*>(bar), true);
-    bar->setGeometry(ReadRegInt(HKEY_CURRENT_USER, key, QStringLiteral("Left"), bar->x()),
-                     ReadRegInt(HKEY_CURRENT_USER, key, QStringLiteral("Top"), bar->y()), width,
-                     height);
+    // "Left" and "Top" are where the window's frame was, as x() and y() give
+    // it; setGeometry would put the inside there and creep at each start.
+    bar->resize(width, height);
+    bar->move(ReadRegInt(HKEY_CURRENT_USER, key, QStringLiteral("Left"), bar->x()),
+              ReadRegInt(HKEY_CURRENT_USER, key, QStringLiteral("Top"), bar->y()));
 }
 
 } // namespace

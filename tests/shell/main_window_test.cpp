@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, PanelsKeepTheirDockSizesVisibilityAndFloatingPlace) {
     registry.CloseKey();
     LoadToolbars(&window, key, false);
     EXPECT_TRUE(files->isFloating());
-    EXPECT_EQ(files->geometry().topLeft(), QPoint(310, 140));
+    EXPECT_EQ(files->pos(), QPoint(310, 140));
     EXPECT_EQ(window.dockWidgetArea(notes), Qt::RightDockWidgetArea);
     EXPECT_TRUE(notes->isHidden()) << "a missing Visible hides a panel";
 }
