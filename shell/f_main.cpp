@@ -1,10 +1,14 @@
 #include "shell/f_main.h"
 
 #include "browsers/browser_class.h"
+#include "browsers/browser_common.h"
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "budget/f_AccountBalance.h"
+#include "budget/f_Analiz.h"
 #include "budget/f_ClearBase.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_PeriodReport.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/f_ConnectAccess.h"
@@ -59,11 +63,13 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
     actBudget->setVisible(false);
 
-    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance}) {
+    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actEvent, actCourses}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
+    connect(actReport, &QAction::triggered, this, [this] { OpenAnalysis(); });
+    connect(actPeriodReport, &QAction::triggered, this, [this] { OpenPeriodReport(); });
+    connect(actAccountBalance, &QAction::triggered, this, [this] { OpenAccountBalance(); });
     connect(actCurrency, &QAction::triggered, this,
             [this] { ShowDictionary(QStringLiteral("Currency")); });
     connect(actPeople, &QAction::triggered, this,
@@ -148,6 +154,64 @@ QList<QAction*> TFormMain::ActionsMenuItems() const {
     if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
         return {};
     return {tbiActionsPopup->menuAction()};
+}
+
+namespace {
+
+// A summary window opened over its register; failures reach the page host.
+template <typename T> TPageClass SummaryPage() {
+    return {QString::fromLatin1(T::staticMetaObject.className()), [] {
+                auto window = std::make_unique<T>();
+                window->Open();
+                return window.release();
+            }};
+}
+
+} // namespace
+
+void TFormMain::OpenStartPages() {
+    // The money journal, the notes and the rates come with their own windows.
+    OpenAnalysis();
+    OpenPeriodReport();
+    OpenAccountBalance();
+    if (auto* analysis = qobject_cast<TFormAnaliz*>(FindPageWindow(QStringLiteral("TFormAnaliz"))))
+        analysis->NarrowArticleList();
+    if (pcMain->count() > 0)
+        ActivatePage(0);
+}
+
+// The summaries drill down into the money journal once it is open.
+void TFormMain::LinkToMoneyJournal(TFormMoneyReport* report) {
+    if (!report)
+        return;
+    report->MoneyJournal = MoneyJournal;
+    report->OnShowJournal = [this](QWidget* journal) {
+        for (int index = 0; index < pcMain->count(); ++index) {
+            if (PageWindow(index) == journal) {
+                pcMain->setTabVisible(index, true);
+                ActivatePage(index);
+            }
+        }
+    };
+}
+
+void TFormMain::OpenAnalysis() {
+    auto* analysis =
+        qobject_cast<TFormAnaliz*>(OpenPage(SummaryPage<TFormAnaliz>(), QStringLiteral("Анализ")));
+    LinkToMoneyJournal(analysis);
+    if (analysis)
+        Reported([analysis] { analysis->RefreshData(); })();
+}
+
+void TFormMain::OpenPeriodReport() {
+    LinkToMoneyJournal(qobject_cast<TFormPeriodReport*>(
+        OpenPage(SummaryPage<TFormPeriodReport>(), QStringLiteral("Отчёт по периодам"))));
+}
+
+void TFormMain::OpenAccountBalance() {
+    if (auto* balance = qobject_cast<TFormAccountBalance*>(
+            OpenNewPage(SummaryPage<TFormAccountBalance>(), QStringLiteral("Остатки на счетах"))))
+        Reported([balance] { balance->RefreshData(); })();
 }
 
 void TFormMain::ReportNotYetAvailable(const QAction* action) {

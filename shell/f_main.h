@@ -4,7 +4,12 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <QPointer>
+
 #include <functional>
+
+class TFormMoneyReport;
+class TFormRegisterBrowserBase;
 
 struct TCopierStart;
 
@@ -47,6 +52,17 @@ public:
     // Starts migrato; false when it cannot be started.
     std::function<bool(const TCopierStart& start)> StartMigrato;
 
+    // The money journal's window once it is open; the summaries drill into it.
+    QPointer<TFormRegisterBrowserBase> MoneyJournal;
+
+    // The tabs the program starts with, the first one active: the analysis,
+    // the period report and the account balances (the journals of the other
+    // start tabs come with their windows).
+    void OpenStartPages();
+    void OpenAnalysis();
+    void OpenPeriodReport();
+    void OpenAccountBalance();
+
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -71,6 +87,7 @@ private:
     // The windows of the action that a later version brings.
     void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
+    void LinkToMoneyJournal(TFormMoneyReport* report);
     QString DefaultCopyFileName(const QString& suggestedPath);
     bool DefaultAskImportSource(QString& file, QString& password);
 };
