@@ -66,7 +66,9 @@ TFormPeriodReport::TFormPeriodReport(QWidget* parent)
     for (QWidget* control : std::initializer_list<QWidget*>{fromLabel, edMonthBegin, udMonthBegin,
                                                             toLabel, edMonthEnd, udMonthEnd})
         tbxPeriod->addWidget(control);
+    // The period and the currency take a row of their own below the commands.
     insertToolBar(tbxCurrency, tbxPeriod);
+    insertToolBarBreak(tbxPeriod);
     udMonthBegin->OnStep = [this](int step) { MoveMonthBegin(step); };
     udMonthEnd->OnStep = [this](int step) { MoveMonthEnd(step); };
 

@@ -1,13 +1,17 @@
 #include "shell/f_main.h"
 
 #include "browsers/browser_class.h"
+#include "browsers/browser_common.h"
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "budget/f_AccountBalance.h"
+#include "budget/f_Analiz.h"
 #include "budget/f_ClearBase.h"
 #include "budget/f_Courses.h"
 #include "budget/f_CoursesAdd.h"
 #include "budget/f_DvizhenieDeneg.h"
 #include "budget/f_Event.h"
+#include "budget/f_PeriodReport.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/f_ConnectAccess.h"
@@ -64,9 +68,6 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget->setVisible(false);
 
     startPages_ = {
-        {actDvizhenieDeneg,
-         {QStringLiteral("TFormRashodPrihod"),
-          [] { return OpenMoneyJournal(QStringLiteral("TFormRashodPrihod")); }}},
         {actEvent, {QStringLiteral("TFormEvent"), [] { return new TFormEvent; }}},
         {actCourses, {QStringLiteral("TFormCourses"), [] { return new TFormCourses; }}},
     };
@@ -76,12 +77,14 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
             start.first, &QAction::triggered, this,
             [this, action = start.first, page = start.second] { OpenPage(page, action->text()); });
     }
+    connect(actDvizhenieDeneg, &QAction::triggered, this, [this] {
+        OpenMoneyJournalPage(QStringLiteral("TFormRashodPrihod"), actDvizhenieDeneg->text());
+    });
     connect(actDolgi, &QAction::triggered, this,
             [this] { OpenMoneyJournalPage(QStringLiteral("TFormDolg"), actDolgi->text()); });
-    for (QAction* journal : {actReport, actPeriodReport, actAccountBalance}) {
-        connect(journal, &QAction::triggered, this,
-                [this, journal] { ReportNotYetAvailable(journal); });
-    }
+    connect(actReport, &QAction::triggered, this, [this] { OpenAnalysis(); });
+    connect(actPeriodReport, &QAction::triggered, this, [this] { OpenPeriodReport(); });
+    connect(actAccountBalance, &QAction::triggered, this, [this] { OpenAccountBalance(); });
     connect(actCurrency, &QAction::triggered, this,
             [this] { ShowDictionary(QStringLiteral("Currency")); });
     connect(actPeople, &QAction::triggered, this,
@@ -162,22 +165,6 @@ void TFormMain::AddMenuItem(QMenu* menu, QAction* action, const QString& caption
     connect(item, &QAction::triggered, action, [action] { action->trigger(); });
 }
 
-// The journals a user starts with, in the order of their tabs; the first
-// one is shown.
-void TFormMain::OpenStartPages() {
-    for (QAction* action :
-         {actDvizhenieDeneg, actReport, actPeriodReport, actEvent, actCourses, actAccountBalance}) {
-        const auto page =
-            std::find_if(startPages_.begin(), startPages_.end(),
-                         [action](const auto& start) { return start.first == action; });
-        if (page != startPages_.end())
-            OpenPage(page->second, action->text());
-    }
-    if (pcMain->count() > 0)
-        ActivatePage(0);
-    ReadHelpVisibility();
-}
-
 QList<QAction*> TFormMain::ActionsMenuItems() const {
     if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
         return {};
@@ -185,12 +172,82 @@ QList<QAction*> TFormMain::ActionsMenuItems() const {
 }
 
 QWidget* TFormMain::OpenMoneyJournalPage(const QString& className, const QString& caption) {
-    return OpenPage({className, [className] { return OpenMoneyJournal(className); }}, caption);
+    QWidget* page =
+        OpenPage({className, [className] { return OpenMoneyJournal(className); }}, caption);
+    if (className == QStringLiteral("TFormRashodPrihod")) {
+        MoneyJournal = qobject_cast<TFormRegisterBrowserBase*>(page);
+        for (const char* report : {"TFormAnaliz", "TFormPeriodReport"})
+            LinkToMoneyJournal(
+                qobject_cast<TFormMoneyReport*>(FindPageWindow(QString::fromLatin1(report))));
+    }
+    return page;
 }
 
-void TFormMain::ReportNotYetAvailable(const QAction* action) {
-    ShowInfo(QStringLiteral("«%1»: это окно появится в одной из следующих версий программы.")
-                 .arg(action->text()));
+namespace {
+
+// A summary window opened over its register; failures reach the page host.
+template <typename T> TPageClass SummaryPage() {
+    return {QString::fromLatin1(T::staticMetaObject.className()), [] {
+                auto window = std::make_unique<T>();
+                window->Open();
+                return window.release();
+            }};
+}
+
+} // namespace
+
+// The tabs a session starts with, in the order of the menu's journals and
+// reports; the money journal is shown.
+void TFormMain::OpenStartPages() {
+    OpenMoneyJournalPage(QStringLiteral("TFormRashodPrihod"), actDvizhenieDeneg->text());
+    OpenAnalysis();
+    OpenPeriodReport();
+    for (QAction* action : {actEvent, actCourses}) {
+        const auto page =
+            std::find_if(startPages_.begin(), startPages_.end(),
+                         [action](const auto& start) { return start.first == action; });
+        OpenPage(page->second, action->text());
+    }
+    OpenAccountBalance();
+    if (auto* analysis = qobject_cast<TFormAnaliz*>(FindPageWindow(QStringLiteral("TFormAnaliz"))))
+        analysis->NarrowArticleList();
+    if (pcMain->count() > 0)
+        ActivatePage(0);
+    ReadHelpVisibility();
+}
+
+// The summaries drill down into the money journal once it is open.
+void TFormMain::LinkToMoneyJournal(TFormMoneyReport* report) {
+    if (!report)
+        return;
+    report->MoneyJournal = MoneyJournal;
+    report->OnShowJournal = [this](QWidget* journal) {
+        for (int index = 0; index < pcMain->count(); ++index) {
+            if (PageWindow(index) == journal) {
+                pcMain->setTabVisible(index, true);
+                ActivatePage(index);
+            }
+        }
+    };
+}
+
+void TFormMain::OpenAnalysis() {
+    auto* analysis =
+        qobject_cast<TFormAnaliz*>(OpenPage(SummaryPage<TFormAnaliz>(), QStringLiteral("Анализ")));
+    LinkToMoneyJournal(analysis);
+    if (analysis)
+        Reported([analysis] { analysis->RefreshData(); })();
+}
+
+void TFormMain::OpenPeriodReport() {
+    LinkToMoneyJournal(qobject_cast<TFormPeriodReport*>(
+        OpenPage(SummaryPage<TFormPeriodReport>(), QStringLiteral("Отчёт по периодам"))));
+}
+
+void TFormMain::OpenAccountBalance() {
+    if (auto* balance = qobject_cast<TFormAccountBalance*>(
+            OpenNewPage(SummaryPage<TFormAccountBalance>(), QStringLiteral("Остатки на счетах"))))
+        Reported([balance] { balance->RefreshData(); })();
 }
 
 void TFormMain::ShowDictionary(const QString& name) {

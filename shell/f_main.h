@@ -4,10 +4,14 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <QPointer>
+
+#include <functional>
 #include <utility>
 #include <vector>
 
-#include <functional>
+class TFormMoneyReport;
+class TFormRegisterBrowserBase;
 
 struct TCopierStart;
 
@@ -50,12 +54,19 @@ public:
     // Starts migrato; false when it cannot be started.
     std::function<bool(const TCopierStart& start)> StartMigrato;
 
-    // Opens the journals a user starts with, each in its tab, and shows the
-    // first one. The program does it once its window is made.
+    // The money journal's window once it is open; the summaries drill into it.
+    QPointer<TFormRegisterBrowserBase> MoneyJournal;
+
+    // The tabs a session starts with, in the menu's order, the money journal
+    // shown. The program does it once its window is made.
     void OpenStartPages();
     // The money journal's tab of the class ("TFormRashodPrihod" or
     // "TFormDolg"), made when there is none.
     QWidget* OpenMoneyJournalPage(const QString& className, const QString& caption);
+    void OpenAnalysis();
+    void OpenPeriodReport();
+    void OpenAccountBalance();
+
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -78,8 +89,8 @@ private:
     // A menu item with its own caption that runs the action.
     void AddMenuItem(QMenu* menu, QAction* action, const QString& caption = QString());
     // The windows of the action that a later version brings.
-    void ReportNotYetAvailable(const QAction* action);
     void RefreshOpenWindows();
+    void LinkToMoneyJournal(TFormMoneyReport* report);
     QString DefaultCopyFileName(const QString& suggestedPath);
     bool DefaultAskImportSource(QString& file, QString& password);
 
