@@ -14,6 +14,7 @@
 
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "platform/widgets/grid_types.h"
 
 #include <QColor>
 #include <QHash>
@@ -42,8 +43,10 @@ class TFrameFilterEditor;
 class TMetaTable;
 class TRegister;
 class TRegisterQuery;
+class TCellBlock;
 class TRegisterQuickFilter;
 class TStatusBar;
+struct TFooterTarget;
 struct TGridRow;
 struct TCellStyle;
 
@@ -232,6 +235,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetDeleteSeveral(bool deleteSeveral) { deleteSeveral_ = deleteSeveral; }
     void SetEditFormId(int formId);
+    // The registered editor class a journal edits its rows with (none for
+    // the generated editor).
+    void SetCustomEditFormClass(const QString& className);
     void SetExternalDataSet(TDataSet* dataSet);
     void SetExternalMode(bool external);
     bool ExternalMode() const { return externalMode_; }
@@ -240,8 +246,21 @@ public:
     void ShowChosenOnly();
     // Load-all keeps every row in the grid; on demand the grid reads the
     // rows it shows from the data set.
-    virtual void SetLoadMode(bool loadAll);
-    virtual bool AllLoaded() const;
+    void SetLoadMode(bool loadAll);
+    bool AllLoaded() const;
+    // Moves the column into the left-fixed band or back into the main one.
+    void FixColumn(int column);
+    void ApplySubstringFilter(const QString& text, bool byColumn);
+    // Searches the grid for the text of edSearch; false when nothing matches.
+    bool FindText(bool fromStart);
+    // The cell block the user drags over (anchor, corner, sum).
+    TCellBlock& CellBlock() const { return *cellBlock_; }
+    double SumCellBlock();
+    // The footer menu for a column's footer cell or group total, as a right
+    // click there opens it.
+    void PopupFooterMenu(const TFooterTarget& target, const QPoint& globalPos);
+    // A click on a row's check image with the keys held.
+    void ClickRowCheck(const QModelIndex& node, Qt::KeyboardModifiers modifiers);
 
     TDataGridBase* GridControl() const { return grid_; }
     TDataSet* DataSet() const { return dataSet_; }
@@ -259,8 +278,6 @@ public:
     QColor GetLegendColor(const QString& name, const QColor& defaultColor) const;
     // Whether the row of the grid shows checked (modes 1 to 3).
     bool IsRowChecked(const TGridRow& row) const;
-    // Checks or unchecks the row of the key (modes 2 and 3).
-    void ToggleRowKey(const QVariant& key);
 
     // Shows the window modally until it closes; the modal result.
     int ShowModal();
@@ -301,6 +318,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TDataGridBase* grid_ = nullptr;
     TChosenIds checkedIds_;
@@ -331,10 +349,17 @@ private:
                           int linkValue, const QString& linkField, bool readOnly);
     void SelectAllRows();
     void ShowIdColumn();
+    void GridContextMenu(const QPoint& at);
+    void SetFooterKind(TSummaryKind kind);
     void DoubleClicked();
     void ResyncChosenId();
     void MoveToQuickFilter();
 
+    std::unique_ptr<TCellBlock> cellBlock_;
+    std::unique_ptr<TFooterTarget> footerTarget_;
+    int clickedColumn_ = -1;
+    QPersistentModelIndex previousFocus_;
+    QPersistentModelIndex currentFocus_;
     std::unique_ptr<TBrowserInfo> info_;
     std::unique_ptr<IFilterWindow> filter_;
     std::unique_ptr<TRegisterQuickFilter> quickFilter_;

@@ -70,6 +70,19 @@ public:
     virtual void SetFavoritesAction(QAction* action) = 0;
     virtual void SaveSettings(const QString& key) = 0;
     virtual void LoadSettings(const QString& key) = 0;
+    // A root node for a condition that is not a column of the journal (its
+    // editor named `name`); a link editor class lists the rows of listSQL.
+    // nullptr when the window offers none.
+    virtual TFrameFilterEditor* AddCustomNode(int id, const QString& name,
+                                              const QString& editorClass, const QString& caption,
+                                              const QString& listSQL) {
+        Q_UNUSED(id);
+        Q_UNUSED(name);
+        Q_UNUSED(editorClass);
+        Q_UNUSED(caption);
+        Q_UNUSED(listSQL);
+        return nullptr;
+    }
 
     // The query the lists of linked tables run on (the journal's database).
     virtual TADOQuery* ListQuery() const = 0;

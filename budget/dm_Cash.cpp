@@ -1,6 +1,7 @@
 #include "budget/dm_Cash.h"
 
 #include "budget/f_DvizhenieDenegEdit.h"
+#include "budget/f_EventsEdit.h"
 #include "budget/f_GroupBudget.h"
 #include "connect/Connect.h"
 #include "sql/SQLGeneratorAccess.h"
@@ -28,6 +29,7 @@ TdmCash::~TdmCash() {
 void TdmCash::DataModuleCreate() {
     TConnectInfo& info = ConnectInfo();
     RegisterGroupBudget();
+    RegisterEventEditForm();
     RegisterDvizhenieDenegEdit();
     if (DatabaseKind == dkAccess) {
         Scripts = std::make_unique<TAccessScripts>();

@@ -2,29 +2,16 @@
 // it after the existing ones.
 #pragma once
 
-#include "browsers/browser_hooks.h"
-
-#include <QDialog>
+#include "edit/f_EditTemplate.h"
 
 class QLineEdit;
-class TEditController;
 
-class TFormGroupBudgetEdit : public QDialog, public IEditForm {
+class TFormGroupBudgetEdit : public TFormEditTemplate {
     Q_OBJECT
 public:
-    explicit TFormGroupBudgetEdit(QWidget* parent = nullptr);
-    ~TFormGroupBudgetEdit() override;
+    explicit TFormGroupBudgetEdit(QWidget* owner = nullptr);
 
     QLineEdit* edName;
-    TEditController* EditController;
-
-    QWidget* Form() override { return this; }
-    void SetFormID(int) override {}
-    void SetMetaTable(TMetaTable* table) override;
-    void PrepareEdit(int mode, TDataSet* dataSet, int databaseIndex, int linkValue,
-                     const QString& linkField, const QVariant& parentId) override;
-    int ShowModal() override;
-    void accept() override;
 
     // Before a new article is written: its order is the greatest id + 1.
     void EditControllerUpdate(TDataSet* dataSet);

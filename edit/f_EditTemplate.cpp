@@ -7,6 +7,7 @@
 #include "platform/db/ado_query.h"
 #include "platform/db/data_set.h"
 #include "platform/widgets/cursor_guard.h"
+#include "platform/widgets/message_boxes.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <exception>
 
 namespace {
 
@@ -324,7 +327,15 @@ void TFormEditTemplate::SetCanEditRow(TCanEditRow canEditRow) {
 bool TFormEditTemplate::SaveRow() {
     if (!EditController->CheckValues())
         return false;
-    EditController->PostValues();
+    // A row the database refuses is dropped, not left half-posted; the
+    // window stays open with what was typed.
+    try {
+        EditController->PostValues();
+    } catch (const std::exception& error) {
+        EditController->DataSet->Cancel();
+        ShowError(QString::fromUtf8(error.what()));
+        return false;
+    }
     for (const auto& detail : DetailJournals)
         if (detail->Browser)
             SaveBrowserMasterLink(detail->Browser, detail->LinkColumn, MasterId(),

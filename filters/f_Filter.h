@@ -84,7 +84,7 @@ public:
     // A root node for a condition that is not a column of the journal; a
     // link editor class lists the rows of listSQL.
     TFrameFilterEditor* AddCustomNode(int id, const QString& name, const QString& editorClass,
-                                      const QString& caption, const QString& listSQL = {});
+                                      const QString& caption, const QString& listSQL = {}) override;
     // A frame of the class (the plain base frame when the class is unknown),
     // docked hidden into the editor panel.
     TFrameFilterEditor* CreateEditor(const QString& editorClass, const QString& name);

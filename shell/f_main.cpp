@@ -4,7 +4,10 @@
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
 #include "budget/f_ClearBase.h"
+#include "budget/f_Courses.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_DvizhenieDeneg.h"
+#include "budget/f_Event.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
 #include "connect/f_ConnectAccess.h"
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -59,8 +63,22 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget = AddBudgetAction(QStringLiteral("actBudget"), QStringLiteral("Бюджет"));
     actBudget->setVisible(false);
 
-    for (QAction* journal : {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actEvent,
-                             actCourses, actAccountBalance}) {
+    startPages_ = {
+        {actDvizhenieDeneg,
+         {QStringLiteral("TFormRashodPrihod"),
+          [] { return OpenMoneyJournal(QStringLiteral("TFormRashodPrihod")); }}},
+        {actEvent, {QStringLiteral("TFormEvent"), [] { return new TFormEvent; }}},
+        {actCourses, {QStringLiteral("TFormCourses"), [] { return new TFormCourses; }}},
+    };
+    for (const auto& start : startPages_) {
+        // A journal already open is shown again rather than opened twice.
+        connect(
+            start.first, &QAction::triggered, this,
+            [this, action = start.first, page = start.second] { OpenPage(page, action->text()); });
+    }
+    connect(actDolgi, &QAction::triggered, this,
+            [this] { OpenMoneyJournalPage(QStringLiteral("TFormDolg"), actDolgi->text()); });
+    for (QAction* journal : {actReport, actPeriodReport, actAccountBalance}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -144,10 +162,30 @@ void TFormMain::AddMenuItem(QMenu* menu, QAction* action, const QString& caption
     connect(item, &QAction::triggered, action, [action] { action->trigger(); });
 }
 
+// The journals a user starts with, in the order of their tabs; the first
+// one is shown.
+void TFormMain::OpenStartPages() {
+    for (QAction* action :
+         {actDvizhenieDeneg, actReport, actPeriodReport, actEvent, actCourses, actAccountBalance}) {
+        const auto page =
+            std::find_if(startPages_.begin(), startPages_.end(),
+                         [action](const auto& start) { return start.first == action; });
+        if (page != startPages_.end())
+            OpenPage(page->second, action->text());
+    }
+    if (pcMain->count() > 0)
+        ActivatePage(0);
+    ReadHelpVisibility();
+}
+
 QList<QAction*> TFormMain::ActionsMenuItems() const {
     if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
         return {};
     return {tbiActionsPopup->menuAction()};
+}
+
+QWidget* TFormMain::OpenMoneyJournalPage(const QString& className, const QString& caption) {
+    return OpenPage({className, [className] { return OpenMoneyJournal(className); }}, caption);
 }
 
 void TFormMain::ReportNotYetAvailable(const QAction* action) {

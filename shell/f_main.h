@@ -4,6 +4,9 @@
 
 #include "shell/f_MainTemplate.h"
 
+#include <utility>
+#include <vector>
+
 #include <functional>
 
 struct TCopierStart;
@@ -47,6 +50,12 @@ public:
     // Starts migrato; false when it cannot be started.
     std::function<bool(const TCopierStart& start)> StartMigrato;
 
+    // Opens the journals a user starts with, each in its tab, and shows the
+    // first one. The program does it once its window is made.
+    void OpenStartPages();
+    // The money journal's tab of the class ("TFormRashodPrihod" or
+    // "TFormDolg"), made when there is none.
+    QWidget* OpenMoneyJournalPage(const QString& className, const QString& caption);
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();
@@ -73,4 +82,7 @@ private:
     void RefreshOpenWindows();
     QString DefaultCopyFileName(const QString& suggestedPath);
     bool DefaultAskImportSource(QString& file, QString& password);
+
+    // The journals opened in tabs by their actions, in no particular order.
+    std::vector<std::pair<QAction*, TPageClass>> startPages_;
 };

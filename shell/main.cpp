@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         return 0;
     AttachCurrentDatabase(session.Connection);
     TFormMain form;
+    form.OpenStartPages();
     form.show();
     return QApplication::exec();
 }

@@ -178,6 +178,9 @@ public:
     std::function<void(int column, Qt::KeyboardModifiers modifiers)> OnHeaderClick;
     // A column header was dropped at a visual position of the header.
     std::function<void(int column, int position)> OnColumnHeaderDropped;
+    // A cell of the column was edited in place (its value is in the data
+    // set's edit buffer).
+    std::function<void(int column)> OnEdited;
 
     // For the view and its delegate.
     // The text of a row drawn across all columns (group rows); nothing for

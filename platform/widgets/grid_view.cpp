@@ -1,9 +1,11 @@
 #include "platform/widgets/grid_view.h"
 
+#include "platform/db/field.h"
 #include "platform/widgets/data_grid_base.h"
 #include "platform/widgets/grid_header.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -166,6 +168,43 @@ void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
     QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+}
+
+namespace {
+
+// The decimals a display format such as ",0.0000" shows; two without one.
+int DecimalsOf(const QString& format) {
+    const qsizetype point = format.indexOf(u'.');
+    if (format.isEmpty())
+        return 2;
+    int decimals = 0;
+    for (qsizetype at = point + 1; point >= 0 && at < format.size(); ++at)
+        if (format[at] == u'0' || format[at] == u'#')
+            ++decimals;
+    return decimals;
+}
+
+} // namespace
+
+// A number is typed with the decimals its column shows, and in any amount:
+// Qt's own spin box would stop at 99.99.
+QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* number = qobject_cast<QDoubleSpinBox*>(editor)) {
+        const TField* field = owner_.ColumnField(index.column());
+        number->setDecimals(DecimalsOf(field ? field->DisplayFormat() : QString()));
+        number->setRange(-1e15, 1e15);
+        number->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    return editor;
+}
+
+void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                 const QModelIndex& index) const {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    if (owner_.OnEdited)
+        owner_.OnEdited(index.column());
 }
 
 QSize TGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -49,7 +49,9 @@ inline constexpr int StateImageWidth = 18;
 TGridHeader* GridHeaderOf(const QAbstractItemView& view);
 
 // Paints cells in the colours the owner's callbacks give, check columns as
-// check boxes and the state image in front of a row's first column.
+// check boxes and the state image in front of a row's first column; edits
+// numbers with the decimals of their column's display format and tells the
+// owner of every edit.
 class TGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -58,6 +60,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 
 private:
     TDataGridBase& owner_;

@@ -1,5 +1,6 @@
 #include "browsers/browser_class.h"
 #include "budget/f_GroupBudget.h"
+#include "budget/f_GroupBudgetEdit.h"
 #include "platform/db/ado_data_set.h"
 #include "platform/widgets/db_tree_list.h"
 #include "tests/budget/cash_fixture.h"
@@ -8,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -206,9 +208,11 @@ TEST_F(GroupBudgetTest, ANewArticleIsOrderedAfterTheGreatestId) {
     Focus(QStringLiteral("Расходы"));
     TModalAnswers answers;
     answers.OnDialog = [](QDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Группы бюджета редактирование"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Книги"));
-        dialog->accept();
+        auto* form = qobject_cast<TFormGroupBudgetEdit*>(dialog);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Добавление"));
+        form->edName->setText(QStringLiteral("Книги"));
+        form->btnOK->click();
     };
     answers.Run([&] { Browser->actAddChild->trigger(); });
     EXPECT_EQ(Ord(QStringLiteral("Книги")), QString::number(maxId + 1));
@@ -220,8 +224,11 @@ TEST_F(GroupBudgetTest, ANewArticleIsOrderedAfterTheGreatestId) {
     Focus(QStringLiteral("Книги"));
     TModalAnswers rename;
     rename.OnDialog = [](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Журналы"));
-        dialog->accept();
+        auto* form = qobject_cast<TFormGroupBudgetEdit*>(dialog);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->edName->text(), QStringLiteral("Книги"));
+        form->edName->setText(QStringLiteral("Журналы"));
+        form->btnOK->click();
     };
     rename.Run([&] { Browser->actEdit->trigger(); });
     EXPECT_EQ(Ord(QStringLiteral("Журналы")), QString::number(maxId + 1));

@@ -152,6 +152,22 @@ TEST_F(EditForm, AccountIsAddedEditedCopiedAndViewedThroughTheBrowser) {
     EXPECT_EQ(Count(QStringLiteral("Account")).toInt(), count + 2);
 }
 
+TEST_F(EditForm, ARowTheDatabaseRefusesIsDroppedAndTheEditorStaysOpen) {
+    TFormBrowser& browser = Browser(QStringLiteral("Account"));
+    const int rows = browser.DataSet()->RecordCount();
+    const QStringList messages = InEditor(browser.actAdd, [&](TFormEditTemplate& form) {
+        Type(NameEdit(form), QStringLiteral("Новый счёт"));
+        Connection.Execute(QStringLiteral("DROP TABLE Account"));
+        form.btnOK->click();
+        EXPECT_TRUE(form.isVisible()) << "what was typed stays on the screen";
+        EXPECT_EQ(NameEdit(form).text(), QStringLiteral("Новый счёт"));
+        EXPECT_EQ(browser.DataSet()->State(), dsBrowse) << "the refused row is not left inserted";
+    });
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("ErrorBox: "))) << messages[0].toStdString();
+    EXPECT_EQ(browser.DataSet()->RecordCount(), rows);
+}
+
 // A hand-made editor: its own name box on the first page.
 class TGroupEditForm : public TFormEditTemplate {
 public:
