@@ -16,7 +16,6 @@
 #include <functional>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,13 +141,11 @@ Error unreadable(const QString& path, int error) {
     return Error(ErrorKind::Unreadable, QStringLiteral("Файл «%1» нельзя прочитать.").arg(path));
 }
 
-// Looks at the file before SQLite does, which would make a database of an
-// empty file, wait on a pipe forever, and take any other file for a damaged
-// database only once it has changed it.
-void inspectFile(const QString& path) {
-    QByteArray name = QFile::encodeName(path);
+// Looks at the path before anything opens it: a folder, pipe or device is
+// no database, and opening a pipe could wait forever.
+void requireRegularFile(const QString& path) {
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0) {
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw Error(ErrorKind::FileNotFound,
                         QStringLiteral("Не удается найти файл «%1».").arg(path));
@@ -159,15 +156,18 @@ void inspectFile(const QString& path) {
                     QStringLiteral("«%1» не является файлом базы данных: это папка, канал или "
                                    "устройство.")
                         .arg(path));
-    int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        throw unreadable(path, errno);
+}
+
+// Reads the file's header before SQLite does, which would make a database of
+// an empty file and take any other file for a damaged database only once it
+// has changed it. The header is read through the share lock's descriptor:
+// closing a descriptor of its own would drop the locks this process's other
+// connections hold on the file.
+void inspectHeader(const QString& path, const FileLock& lock) {
     char head[100];
-    ssize_t size = ::read(fd, head, sizeof head);
-    int readError = errno;
-    ::close(fd);
+    ssize_t size = lock.readHead(head, sizeof head);
     if (size < 0)
-        throw unreadable(path, readError);
+        throw unreadable(path, errno);
     QByteArray header(head, int(size));
     if (isJetHeader(header))
         throw Error(ErrorKind::ForeignJetFile,
@@ -348,7 +348,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
     close();
     if (options.create && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         create(path, options.password);
-    inspectFile(path);
+    requireRegularFile(path);
     bool exclusive = options.shareMode == ShareMode::Exclusive;
     switch (d->lock.tryLock(path, exclusive)) {
     case FileLock::Result::Acquired:
@@ -365,6 +365,7 @@ void Database::open(const QString& path, const OpenOptions& options) {
                 : QStringLiteral("Файл «%1» открыт монопольно другим пользователем.").arg(path));
     }
     try {
+        inspectHeader(path, d->lock);
         openConnection(path, options);
         checkPassword(options.password);
     } catch (...) {
