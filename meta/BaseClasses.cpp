@@ -3,6 +3,8 @@
 #include "connect/Connect.h"
 #include "sql/SQLGenerator.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -699,8 +701,16 @@ QString TMetaTable::DefaultDisplaySQL() const {
     return display.mid(8);
 }
 
+// Only the table's name as a qualifier becomes the alias: a column named
+// like its table ("Course.Course") keeps its name.
 QString TMetaTable::LineInfoDisplaySQL() const {
-    return ReplaceWholeWord(LineInfo, Name, Alias, MetaWordChars);
+    if (Name.isEmpty())
+        return LineInfo;
+    const QRegularExpression tableName(
+        QStringLiteral("(?<![\\w#\\[\\].])") + QRegularExpression::escape(Name) +
+            QStringLiteral("(?![\\w#\\[\\]])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return QString(LineInfo).replace(tableName, Alias);
 }
 
 QString TMetaTable::DefaultSelectSQL(bool allRows, bool keepFilter) const {
