@@ -699,8 +699,20 @@ QString TMetaTable::DefaultDisplaySQL() const {
     return display.mid(8);
 }
 
+// The table's name becomes its alias where it qualifies a column; a word
+// after a dot is a column, even one named as its table ("Course.Course").
 QString TMetaTable::LineInfoDisplaySQL() const {
-    return ReplaceWholeWord(LineInfo, Name, Alias, MetaWordChars);
+    QString display;
+    for (qsizetype pos = 0; pos < LineInfo.size();) {
+        const bool qualifier = pos == 0 || LineInfo[pos - 1] != u'.';
+        if (qualifier && !Alias.isEmpty() && IsWholeWordAt(LineInfo, pos, Name, MetaWordChars)) {
+            display += Alias;
+            pos += Name.size();
+        } else {
+            display += LineInfo[pos++];
+        }
+    }
+    return display;
 }
 
 QString TMetaTable::DefaultSelectSQL(bool allRows, bool keepFilter) const {

@@ -1,5 +1,5 @@
-#include "meta/BaseClasses.h"
 #include "connect/Connect.h"
+#include "meta/BaseClasses.h"
 #include "sql/SQLGenerator.h"
 #include "tests/support/meta_test_row.h"
 
@@ -208,6 +208,10 @@ TEST(MetaDisplay, LineInfoOrTheFirstFourPlainColumns) {
 
     table.LineInfo = QStringLiteral("Account.Name + ' ' + AccountType.Name");
     EXPECT_EQ(table.GetDisplaySQL(), QStringLiteral("Table_0.Name + ' ' + AccountType.Name"));
+    // A column named as its table stays a column.
+    NameTable(table, 1, QStringLiteral("Course"), QStringLiteral("Table_0"));
+    table.LineInfo = QStringLiteral("Course.Course");
+    EXPECT_EQ(table.GetDisplaySQL(), QStringLiteral("Table_0.Course"));
 }
 
 TEST(MetaDisplay, OwnSelectFollowsTheRowAndFilterFlags) {
