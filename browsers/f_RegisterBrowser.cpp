@@ -132,17 +132,6 @@ bool TFormRegisterBrowser::IsGroupRow(const TGridRow& row) const {
     return row.IsGroup || row.IsGroupFooter;
 }
 
-void TFormRegisterBrowser::SetLoadMode(bool loadAll) {
-    if (loadAll == grdRegister->LoadAll())
-        return;
-    TCursorGuard cursor;
-    grdRegister->SetLoadAll(loadAll);
-}
-
-bool TFormRegisterBrowser::AllLoaded() const {
-    return grdRegister->LoadAll();
-}
-
 void TFormRegisterBrowser::RefreshData() {
     TFormRegisterBrowserBase::RefreshData();
     if (!AllLoaded())

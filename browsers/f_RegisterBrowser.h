@@ -31,8 +31,6 @@ public:
     void AfterRegisterLoaded() override;
     void RefreshActions() override;
     void RefreshData() override;
-    void SetLoadMode(bool loadAll) override;
-    bool AllLoaded() const override;
     void SaveSettings() override;
     void LoadSettings() override;
     // True when there are rows and a printer to print them on.

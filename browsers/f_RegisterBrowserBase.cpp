@@ -4,6 +4,8 @@
 #include "browsers/browser_utils.h"
 #include "browsers/f_Legend.h"
 #include "browsers/filter_hooks.h"
+#include "browsers/register_grid.h"
+#include "browsers/register_quick_filter.h"
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
 #include "meta/Register.h"
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -83,12 +86,20 @@ TFormRegisterBrowserBase::TFormRegisterBrowserBase(QWidget* parent) : QMainWindo
     CreateActions();
     CreateControls();
     CreateMenus();
+    quickFilter_ = std::make_unique<TRegisterQuickFilter>(*panQuickFilter, *actWithChildren,
+                                                          [this] { return filter_.get(); });
+    quickFilter_->OnChange = Reported([this] { RefreshData(); });
+    for (QAction* action : {actMoveToQuickFilter, actWithChildren})
+        action->setVisible(QuickLinkFilterFactory() != nullptr);
     ConnectActions();
     resize(768, 607);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { RouteShortcuts(this, now); });
+    // The grid's views are replaced as its rows change shape; the mouse
+    // presses of the cell block are caught wherever they land in it.
+    qApp->installEventFilter(this);
 }
 
 // The grid lets go of the data source before the query goes.
@@ -96,6 +107,7 @@ TFormRegisterBrowserBase::~TFormRegisterBrowserBase() {
     if (grid_)
         grid_->SetDataSource(nullptr);
     dsRegister->SetDataSet(nullptr);
+    quickFilter_.reset();
     filter_.reset();
     delete RegisterQuery;
 }
@@ -179,10 +191,10 @@ void TFormRegisterBrowserBase::CreateActions() {
         toggle->setCheckable(true);
     // Their windows are not part of the program yet: the commands stay out
     // of sight rather than doing nothing.
-    for (QAction* later : {actExtEdit, actView, actLoadFromReg, actDelView, actFavorites,
-                           actMoveToQuickFilter, actWithChildren, actFilterCurrentValue, actToWord,
-                           actGraphByGrid, actCalc, actAddIndicator, actAddTableIndicator,
-                           ActDesignNewReport, actNodeAdd, ActViewRightsGranted})
+    for (QAction* later :
+         {actExtEdit, actView, actLoadFromReg, actDelView, actFavorites, actFilterCurrentValue,
+          actToWord, actGraphByGrid, actCalc, actAddIndicator, actAddTableIndicator,
+          ActDesignNewReport, actNodeAdd, ActViewRightsGranted})
         later->setVisible(false);
     actGroupRegister->setEnabled(false);
 }
@@ -348,6 +360,7 @@ void TFormRegisterBrowserBase::CreateMenus() {
     pmView->addSeparator();
     pmView->addAction(panQuickInfo->toggleViewAction());
     pmView->addAction(panFilter->toggleViewAction());
+    pmView->addAction(panQuickFilter->toggleViewAction());
     pmView->addSeparator();
     pmView->addActions({actSaveToReg, actLoadFromReg, actDelView});
 
@@ -390,6 +403,29 @@ void TFormRegisterBrowserBase::ConnectActions() {
         edSearch->setFocus();
     });
     connect(actHide, &QAction::triggered, tbxSearch, &QWidget::hide);
+    connect(actFind, &QAction::triggered, this, [this] { FindText(true); });
+    connect(actFindNext, &QAction::triggered, this, [this] { FindText(false); });
+    connect(actFilterGrid, &QAction::triggered, this,
+            Reported([this] { ApplySubstringFilter(edSearch->text(), actByColumn->isChecked()); }));
+    connect(edSearch, &QLineEdit::returnPressed, this, Reported([this] {
+                if (actFilterGrid->isVisible())
+                    ApplySubstringFilter(edSearch->text(), actByColumn->isChecked());
+                FindText(true);
+            }));
+    const std::pair<QAction*, TSummaryKind> kinds[] = {
+        {actNoneGrid, skNone}, {actSumGrid, skSum},     {actMinGrid, skMin},
+        {actMaxGrid, skMax},   {actCountGrid, skCount}, {actAvgGrid, skAverage}};
+    for (const auto& [action, kind] : kinds)
+        connect(action, &QAction::triggered, this, [this, kind = kind] { SetFooterKind(kind); });
+    connect(actFixColumn, &QAction::triggered, this, [this] { FixColumn(clickedColumn_); });
+    connect(actHideColumn, &QAction::triggered, this, [this] {
+        if (!grid_ || clickedColumn_ < 0 || clickedColumn_ >= grid_->ColumnCount())
+            return;
+        grid_->BeginUpdate();
+        grid_->Column(clickedColumn_).Visible = false;
+        grid_->EndUpdate();
+        UpdateFixedBands(*grid_);
+    });
     connect(actSelectAll, &QAction::triggered, this, [this] { SelectAllRows(); });
     connect(actClearAll, &QAction::triggered, this, [this] {
         ClearChecks();
@@ -435,6 +471,8 @@ void TFormRegisterBrowserBase::ConnectActions() {
         if (filter_)
             filter_->ClearFilter();
     });
+    connect(actMoveToQuickFilter, &QAction::triggered, this,
+            Reported([this] { MoveToQuickFilter(); }));
     connect(actCopyRect, &QAction::triggered, this, [this] {
         if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
             edit->copy();
@@ -473,6 +511,11 @@ void TFormRegisterBrowserBase::PlaceGrid(TDataGridBase* grid) {
 void TFormRegisterBrowserBase::ConnectGrid() {
     if (!grid_)
         return;
+    cellBlock_ = std::make_unique<TCellBlock>(*grid_);
+    cellBlock_->OnChanged = [this] {
+        grid_->View()->viewport()->update();
+        UpdateStatusBar();
+    };
     grid_->OnGetRowStyle = [this](const TGridRow& row, TCellStyle& style) { PaintRow(row, style); };
     grid_->OnGetCellStyle = [this](const TGridRow& row, int column, TCellStyle& style) {
         PaintCell(row, column, style);
@@ -482,10 +525,8 @@ void TFormRegisterBrowserBase::ConnectGrid() {
             return TStateImage::None;
         return IsRowChecked(row) ? TStateImage::Checked : TStateImage::Unchecked;
     };
-    grid_->OnStateImageClick = [this](const TGridRow& row, Qt::KeyboardModifiers) {
-        if (!IsMarking() || IsGroupRow(row))
-            return;
-        ToggleRowKey(grid_->KeyOf(row));
+    grid_->OnStateImageClick = [this](const TGridRow& row, Qt::KeyboardModifiers modifiers) {
+        ClickRowCheck(grid_->IndexOfRecord(row.Record), modifiers);
     };
     grid_->OnKeyPress = [this](QKeyEvent* event) {
         if (event->matches(QKeySequence::Copy)) {
@@ -494,7 +535,10 @@ void TFormRegisterBrowserBase::ConnectGrid() {
         }
         if (event->key() != Qt::Key_Space || !IsMarking())
             return false;
-        ToggleRowKey(FocusedKey());
+        if (ToggleRow(*grid_, checkedIds_, grid_->FocusedIndex(),
+                      !(event->modifiers() & Qt::ControlModifier)))
+            RefreshActions();
+        grid_->View()->viewport()->update();
         return true;
     };
     grid_->OnDblClick = [this](const THitInfo& hit) {
@@ -505,7 +549,118 @@ void TFormRegisterBrowserBase::ConnectGrid() {
     };
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pmRegister->popup(grid_->mapToGlobal(at)); });
+            [this](const QPoint& at) { GridContextMenu(at); });
+}
+
+bool TFormRegisterBrowserBase::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!grid_ || !cellBlock_ ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+         type != QEvent::MouseButtonRelease))
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    QAbstractItemView* view = grid_->View();
+    if (!widget || !view ||
+        (widget != view->viewport() &&
+         !(grid_->FixedView() && widget == grid_->FixedView()->viewport())))
+        return QMainWindow::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton && !(mouse->buttons() & Qt::LeftButton))
+        return QMainWindow::eventFilter(watched, event);
+    const QPoint at = widget->mapTo(grid_, mouse->position().toPoint());
+    if (type == QEvent::MouseButtonPress) {
+        const THitInfo hit = grid_->HitTest(at);
+        if (hit.Area == THitArea::Cell || hit.Area == THitArea::Nowhere)
+            cellBlock_->MouseDown(hit, mouse->modifiers());
+    } else if (cellBlock_->Dragging()) {
+        // The view moves its focus with the mouse first; the block follows it.
+        const bool release = type == QEvent::MouseButtonRelease;
+        QTimer::singleShot(0, this, [this, release] {
+            if (!cellBlock_)
+                return;
+            if (release)
+                cellBlock_->MouseUp();
+            else
+                TrackCellSelection();
+        });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormRegisterBrowserBase::GridContextMenu(const QPoint& at) {
+    const THitInfo hit = grid_->HitTest(at);
+    if (const std::optional<TFooterTarget> target = FooterTargetAt(*grid_, hit)) {
+        PopupFooterMenu(*target, grid_->mapToGlobal(at));
+        return;
+    }
+    if (hit.Area == THitArea::Footer || hit.Area == THitArea::GroupFooterCell)
+        return;
+    clickedColumn_ = hit.Column;
+    const bool bands = grid_->inherits("TJournalGrid");
+    actFixColumn->setVisible(bands && hit.Column >= 0);
+    actHideColumn->setVisible(hit.Column >= 0);
+    actFixColumn->setChecked(hit.Column >= 0 && IsColumnFixed(*grid_, hit.Column));
+    pmRegister->popup(grid_->mapToGlobal(at));
+}
+
+void TFormRegisterBrowserBase::PopupFooterMenu(const TFooterTarget& target,
+                                               const QPoint& globalPos) {
+    footerTarget_ = std::make_unique<TFooterTarget>(target);
+    SetLoadMode(true);
+    const TFooterMenuState state = FooterMenuState(*grid_, target);
+    const std::pair<QAction*, TSummaryKind> kinds[] = {
+        {actNoneGrid, skNone}, {actSumGrid, skSum},     {actMinGrid, skMin},
+        {actMaxGrid, skMax},   {actCountGrid, skCount}, {actAvgGrid, skAverage}};
+    for (const auto& [action, kind] : kinds) {
+        action->setEnabled(state.IsEnabled(kind));
+        action->setChecked(state.Checked == kind);
+    }
+    actAddIndicator->setVisible(false);
+    pmFooter->popup(globalPos);
+}
+
+void TFormRegisterBrowserBase::SetFooterKind(TSummaryKind kind) {
+    if (grid_ && footerTarget_)
+        ::SetFooterKind(*grid_, *footerTarget_, kind);
+}
+
+void TFormRegisterBrowserBase::FixColumn(int column) {
+    if (grid_ && column >= 0 && ::FixColumn(*grid_, column))
+        UpdateSidePanels();
+}
+
+void TFormRegisterBrowserBase::ClickRowCheck(const QModelIndex& node,
+                                             Qt::KeyboardModifiers modifiers) {
+    if (!grid_ || !IsMarking() || !node.isValid())
+        return;
+    if (modifiers & Qt::ShiftModifier) {
+        const QModelIndex focused = grid_->FocusedIndex();
+        const QModelIndex before =
+            focused.isValid() && focused.siblingAtColumn(0) != node.siblingAtColumn(0)
+                ? focused
+                : QModelIndex(previousFocus_);
+        if (before.isValid())
+            CheckRange(*grid_, checkedIds_, node, before, modifiers & Qt::AltModifier);
+    } else {
+        ToggleRow(*grid_, checkedIds_, node, !(modifiers & Qt::ControlModifier));
+    }
+    grid_->View()->viewport()->update();
+    RefreshActions();
+}
+
+bool TFormRegisterBrowserBase::FindText(bool fromStart) {
+    return grid_ && FindInGrid(*grid_, edSearch->text(),
+                               {fromStart, actByColumn->isChecked(), actReverse->isChecked()});
+}
+
+void TFormRegisterBrowserBase::ApplySubstringFilter(const QString& text, bool byColumn) {
+    if (grid_ && dataSet_ && dataSet_->Active())
+        ::ApplySubstringFilter(*grid_, text, byColumn);
+    RefreshActions();
+}
+
+double TFormRegisterBrowserBase::SumCellBlock() {
+    return cellBlock_ ? cellBlock_->Recompute() : 0;
 }
 
 // ------------------------------------------------------------------- opening
@@ -556,6 +711,7 @@ void TFormRegisterBrowserBase::CreateFromQuery() {
         if (RegisterQuery->RegisterOptions() & roBuildGrid)
             BuildGrid();
         SyncColumns();
+        SetupQuickFilter();
     }
     FinishCreate();
 }
@@ -599,6 +755,7 @@ void TFormRegisterBrowserBase::OpenRegister(const QString& localName, bool selec
     if (RegisterQuery->RegisterOptions() & roBuildGrid)
         BuildGrid();
     SyncColumns();
+    SetupQuickFilter();
 }
 
 void TFormRegisterBrowserBase::GenerateSQL() {
@@ -629,6 +786,9 @@ void TFormRegisterBrowserBase::CreateFilter() {
         filter_->OnTreeBuilt = [this](IFilterWindow& window) { FilterTreeBuilt(window); };
         filter_->OnSelectEditorClass = [this](TField* field, TMetaTable* table, QString& name) {
             SelectFilterEditorClass(field, table, name);
+        };
+        filter_->OnAdjustLinkEditor = [this](TFrameFilterEditor* editor, TMetaTable* table) {
+            AdjustLinkFilterEditor(editor, table);
         };
         filter_->OnSavedFilterApplied = [this](IFilterWindow& window) {
             SavedFilterApplied(window);
@@ -671,6 +831,65 @@ void TFormRegisterBrowserBase::CreateFilter() {
     }
     panFilter->toggleViewAction()->setVisible(filter_ != nullptr);
     old.reset();
+}
+
+// Only the confirmation levels of the table the levels table is linked to
+// are offered.
+void TFormRegisterBrowserBase::AdjustLinkFilterEditor(TFrameFilterEditor* editor,
+                                                      TMetaTable* table) {
+    const auto* levels = dynamic_cast<TMetaRegisterTable*>(table);
+    ILinkFilterAccess* list = filter_ ? filter_->LinkEditor(editor) : nullptr;
+    if (!levels || !list || levels->Name.toUpper() != QStringLiteral("_CONFIRMLEVELS") ||
+        !levels->Link || !levels->Link->Table || levels->Link->Table->Id == 0)
+        return;
+    list->SetListSQL(
+        ConfirmLevelsListSQL(list->ListSQL(), levels->Link->Table->Id, Register().DatabaseId));
+}
+
+void TFormRegisterBrowserBase::BuildConfirmFilter(TFrameFilterEditor* editor, QString& where) {
+    ILinkFilterAccess* users = filter_ ? filter_->LinkEditor(editor) : nullptr;
+    if (!users || !MainTable())
+        return;
+    where = ConfirmCondition(MainAlias(), MainTable()->Id, users->ChosenIds(),
+                             users->EmptyIncluded(), users->Negated());
+}
+
+void TFormRegisterBrowserBase::SetupQuickFilter() {
+    quickFilter_->Forget();
+    const QString name = RegisterQuery->QuickFilterTable();
+    if (!(RegisterQuery->RegisterOptions() & roShowQuickFilter) || name.isEmpty())
+        return;
+    for (const auto& table : Register().Tables) {
+        if (table->LocalName == name) {
+            SetupQuickFilterFor(*table, nullptr);
+            return;
+        }
+    }
+}
+
+void TFormRegisterBrowserBase::SetupQuickFilterFor(TMetaTable& table, TFrameFilterEditor* editor) {
+    quickFilter_->SetupFor(table, editor, Register());
+}
+
+void TFormRegisterBrowserBase::ShowQuickFilter(bool visible) {
+    quickFilter_->Show(visible);
+}
+
+// The focused table node's list moves beside the grid, with its chosen row.
+void TFormRegisterBrowserBase::MoveToQuickFilter() {
+    TMetaTable* table = filter_ ? filter_->FocusedTable() : nullptr;
+    if (!table)
+        return;
+    TFrameFilterEditor* editor = filter_->EditorOfTable(*table);
+    const ILinkFilterAccess* list = filter_->LinkEditor(editor);
+    const int chosen = list && !list->ChosenIds().isEmpty() ? list->ChosenIds().front() : -1;
+    ShowQuickFilter(false);
+    QCoreApplication::processEvents();
+    SetupQuickFilterFor(*table, editor);
+    if (chosen != -1 && quickFilter_->Table() == table)
+        quickFilter_->ChooseId(chosen);
+    else if (!currentSQL_.isEmpty())
+        RefreshData();
 }
 
 QString TFormRegisterBrowserBase::EmptyFilterWhere() const {
@@ -798,6 +1017,8 @@ void TFormRegisterBrowserBase::RefreshData() {
     bool relocated = false;
     try {
         SyncDelColumn();
+        if (cellBlock_)
+            cellBlock_->Reset();
         RegisterQuery->Close();
         QString text = baseSQL_ + LineBreak + (filter_ ? filter_->GetWhere(false) : QString());
         // A filter window that gives nothing leaves the select without its
@@ -805,6 +1026,7 @@ void TFormRegisterBrowserBase::RefreshData() {
         if (!filter_ || !text.contains(QStringLiteral(" where "), Qt::CaseInsensitive) ||
             text.trimmed() == baseSQL_.trimmed())
             text = baseSQL_ + LineBreak + EmptyFilterWhere();
+        text += quickFilter_->WhereFragment();
         if (!rightsCondition_.isEmpty())
             text += LineBreak + QStringLiteral("and (") + rightsCondition_ + u')';
         if (!info_->LinkField.isEmpty() && info_->LinkValue != -1)
@@ -849,34 +1071,18 @@ void TFormRegisterBrowserBase::IncludeDeletedChanged() {
     RefreshData();
 }
 
-// The hidden Del column lets the painting see deleted rows while they show.
 void TFormRegisterBrowserBase::SyncDelColumn() {
-    if (!grid_)
-        return;
-    const int column = grid_->ColumnByField(QStringLiteral("Del"));
-    const bool wanted = IncludeDeleted();
-    if (wanted == (column >= 0))
-        return;
-    grid_->BeginUpdate();
-    if (wanted) {
-        TGridColumn del;
-        del.Name = QStringLiteral("colDel");
-        del.FieldName = QStringLiteral("Del");
-        del.Caption = QStringLiteral("Del");
-        del.Kind = TColumnKind::Check;
-        del.Width = 150;
-        del.Visible = false;
-        grid_->AddColumn(del);
-    } else {
-        grid_->RemoveColumn(column);
-    }
-    grid_->EndUpdate();
+    if (grid_)
+        ::SyncDelColumn(*grid_, IncludeDeleted());
 }
 
-void TFormRegisterBrowserBase::SetLoadMode(bool) {}
+void TFormRegisterBrowserBase::SetLoadMode(bool loadAll) {
+    if (grid_)
+        ::SetLoadMode(*grid_, loadAll);
+}
 
 bool TFormRegisterBrowserBase::AllLoaded() const {
-    return true;
+    return !grid_ || AllRowsLoaded(*grid_);
 }
 
 void TFormRegisterBrowserBase::SetExternalDataSet(TDataSet* dataSet) {
@@ -924,6 +1130,12 @@ bool TFormRegisterBrowserBase::LocateKey(const QVariant& key) {
 }
 
 void TFormRegisterBrowserBase::CurrentRowChanged() {
+    if (cellBlock_ && !cellBlock_->Dragging())
+        cellBlock_->FollowFocus();
+    if (grid_ && grid_->FocusedIndex() != QModelIndex(currentFocus_)) {
+        previousFocus_ = currentFocus_;
+        currentFocus_ = grid_->FocusedIndex();
+    }
     if (selectMode_ == smBrowse || selectMode_ == smSingle) {
         const QVariant key = FocusedKey();
         checkedIds_.SingleId = key.isNull() ? -1 : GetCurrentId();
@@ -972,72 +1184,34 @@ void TFormRegisterBrowserBase::BuildGrid() {
     grid_->SetDataSource(nullptr);
     ConfigureGridKeys();
     grid_->SetDataSource(dsRegister);
-    grid_->BuildColumns();
-    grid_->FullCollapse();
+    ::BuildGrid(*grid_);
 }
 
 void TFormRegisterBrowserBase::SyncColumns() {
-    if (!grid_ || !dataSet_)
-        return;
-    grid_->BeginUpdate();
-    for (const TField* field : dataSet_->Fields()) {
-        if (field->Visible() && grid_->ColumnByField(field->FieldName()) < 0)
-            grid_->AddColumn(DefaultColumnOf(*field));
-    }
-    for (int column = grid_->ColumnCount() - 1; column >= 0; --column) {
-        TGridColumn& each = grid_->Column(column);
-        const TField* field = dataSet_->FindField(each.FieldName);
-        if (each.Tag == -1)
-            each.Visible = false;
-        else if (!field || (!field->Visible() && each.FieldName != QLatin1String("Del")))
-            grid_->RemoveColumn(column);
-    }
-    grid_->EndUpdate();
+    if (grid_ && dataSet_)
+        ::SyncColumns(*grid_);
 }
 
-void TFormRegisterBrowserBase::TrackCellSelection() {}
+void TFormRegisterBrowserBase::TrackCellSelection() {
+    if (cellBlock_ && cellBlock_->Dragging())
+        cellBlock_->Track();
+}
 
 void TFormRegisterBrowserBase::CopyToClipboard() {
-    if (!grid_)
-        return;
-    const QModelIndex focused = grid_->FocusedIndex();
-    if (focused.isValid() && grid_->FocusedColumn() >= 0)
-        QGuiApplication::clipboard()->setText(grid_->DisplayText(focused, grid_->FocusedColumn()));
+    if (cellBlock_)
+        cellBlock_->CopyToClipboard();
 }
 
 void TFormRegisterBrowserBase::UpdateStatusBar() {
-    if (!sbRegister->isVisibleTo(this))
-        return;
-    const bool rows = dataSet_ && dataSet_->Active() && !dataSet_->IsEmpty();
-    sbRegister->SetPanelText(4, QStringLiteral("Пользователь: ") + ConnectInfo().Login);
-    sbRegister->SetPanelText(
-        3, rows ? QStringLiteral("Строк: ") + QString::number(dataSet_->RecordCount()) : QString());
-    sbRegister->SetPanelText(2, QString());
-    sbRegister->SetPanelText(1, QString());
-    const QFontMetrics metrics(sbRegister->font());
-    for (int panel = 1; panel < sbRegister->PanelCount(); ++panel) {
-        const int width = metrics.horizontalAdvance(sbRegister->PanelText(panel));
-        sbRegister->SetPanelWidth(panel, width >= 40 ? width + 10 : 50);
-    }
+    if (sbRegister->isVisibleTo(this))
+        UpdateRegisterStatusBar(*sbRegister, ConnectInfo().Login, dataSet_,
+                                cellBlock_ ? cellBlock_->Sum() : 0.0);
 }
 
 void TFormRegisterBrowserBase::ShowIdColumn() {
     if (!grid_)
         return;
-    grid_->BeginUpdate();
-    if (const int column = grid_->ColumnByField(KeyFieldName()); column >= 0) {
-        grid_->Column(column).Visible = true;
-        grid_->Column(column).Band = 0;
-    } else {
-        TGridColumn id;
-        id.Name = QStringLiteral("col") + KeyFieldName();
-        id.FieldName = KeyFieldName();
-        id.Caption = KeyFieldName();
-        id.Width = 100;
-        grid_->AddColumn(id);
-    }
-    grid_->EndUpdate();
-    grid_->MoveColumn(grid_->ColumnByField(KeyFieldName()), 0);
+    ::ShowIdColumn(*grid_, KeyFieldName());
     UpdateSidePanels();
 }
 
@@ -1047,11 +1221,13 @@ void TFormRegisterBrowserBase::PaintRow(const TGridRow& row, TCellStyle& style) 
     if (grid_->ColumnByField(QStringLiteral("Del")) >= 0 &&
         grid_->RecordValue(row.Record, QStringLiteral("Del")).toBool())
         style.Background = kDeletedBackground;
-    if (IsMarking() && IsRowChecked(row))
+    if (selectMode_ != smBrowse && IsRowChecked(row))
         style.Background = kCheckedBackground;
 }
 
 void TFormRegisterBrowserBase::PaintCell(const TGridRow& row, int column, TCellStyle& style) const {
+    if (cellBlock_)
+        cellBlock_->PaintCell(row, column, style);
     if (readOnly_ || row.Selected || IsGroupRow(row) || !grid_->Column(column).Editable)
         return;
     style.Background = GetLegendColor(QStringLiteral("editingrid"), kEditableCell);
@@ -1068,6 +1244,8 @@ void TFormRegisterBrowserBase::SetSelectMode(int mode) {
         grid_->SetStateImagesVisible(mode != smBrowse);
     panBottom->setVisible(mode == smSingle || mode == smMultiple);
     sbRegister->setVisible(mode == smBrowse || mode == smMarkWhileBrowsing);
+    if (grid_ && IsMarking())
+        FixFirstColumnIfNone(*grid_);
     if (grid_ && grid_->RowCount() > 0) {
         FocusFirstRow();
         if ((mode == smBrowse || mode == smSingle) && chosen == -1)
@@ -1120,20 +1298,7 @@ bool TFormRegisterBrowserBase::IsRowChecked(const TGridRow& row) const {
         return focused.isValid() && !grid_->RowInfo(focused).IsGroup &&
                grid_->RowInfo(focused).Record == row.Record;
     }
-    const QVariant key = grid_->KeyOf(row);
-    return !key.isNull() && checkedIds_.IndexOf(key.toInt()) >= 0;
-}
-
-void TFormRegisterBrowserBase::ToggleRowKey(const QVariant& key) {
-    if (key.isNull())
-        return;
-    if (checkedIds_.IndexOf(key.toInt()) >= 0)
-        checkedIds_.Remove(key.toInt());
-    else
-        checkedIds_.Add(key.toInt());
-    if (grid_)
-        grid_->View()->viewport()->update();
-    RefreshActions();
+    return CheckImageOf(*grid_, checkedIds_, row) == TStateImage::Checked;
 }
 
 void TFormRegisterBrowserBase::ClearChecks() {
@@ -1143,19 +1308,9 @@ void TFormRegisterBrowserBase::ClearChecks() {
 }
 
 void TFormRegisterBrowserBase::SelectAllRows() {
-    if (!IsMarking() || !dataSet_ || !dataSet_->Active())
+    if (!IsMarking() || !grid_ || !dataSet_ || !dataSet_->Active())
         return;
-    TCursorGuard cursor;
-    const TField* key = dataSet_->FindField(KeyFieldName());
-    if (!key)
-        return;
-    for (quint32 record : dataSet_->VisibleRows()) {
-        const QVariant value = grid_ ? grid_->RecordValue(record, KeyFieldName()) : QVariant();
-        if (!value.isNull())
-            checkedIds_.Add(value.toInt());
-    }
-    if (grid_)
-        grid_->View()->viewport()->update();
+    ::SelectAllRows(*grid_, checkedIds_);
     RefreshActions();
 }
 

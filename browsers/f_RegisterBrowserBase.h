@@ -14,6 +14,7 @@
 
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "platform/widgets/grid_types.h"
 
 #include <QColor>
 #include <QHash>
@@ -38,10 +39,14 @@ class TDataGridBase;
 class TDataSet;
 class TDataSource;
 class TField;
+class TFrameFilterEditor;
 class TMetaTable;
 class TRegister;
 class TRegisterQuery;
+class TCellBlock;
+class TRegisterQuickFilter;
 class TStatusBar;
+struct TFooterTarget;
 struct TGridRow;
 struct TCellStyle;
 
@@ -180,10 +185,15 @@ public:
     virtual void SavedFilterApplied(IFilterWindow&) {}
     virtual void PrepareTableMacros(TMetaTable&, bool) {}
     virtual void SelectFilterEditorClass(TField*, TMetaTable*, QString&) {}
+    // Called by the filter window for every link editor it makes for a table.
+    virtual void AdjustLinkFilterEditor(TFrameFilterEditor* editor, TMetaTable* table);
     virtual void RegisterLoaded(TRegister& journal);
     virtual void AdjustRegisterSQL(TRegister&, QString&) {}
     virtual bool DeleteChildren(int id);
     virtual void AfterRegisterLoaded() {}
+    // The condition of a filter node on the row confirmations (the column
+    // idConfirm); where stays as it is for other nodes.
+    virtual void BuildConfirmFilter(TFrameFilterEditor* editor, QString& where);
     virtual bool CanEditRecord(QWidget* editForm, int mode);
     // Opens the register of that name; "Не задано название журнала" for none.
     virtual void CreateByName(const QString& localName);
@@ -211,6 +221,14 @@ public:
     void OpenRegister(const QString& localName, bool selectAll);
     void OpenRegisterQuery();
 
+    // The quick filter: the table the query names, a table of the register
+    // with the filter window's editor of it (whose list is reused when it
+    // is loaded), shown or hidden.
+    void SetupQuickFilter();
+    void SetupQuickFilterFor(TMetaTable& table, TFrameFilterEditor* editor);
+    void ShowQuickFilter(bool visible);
+    TRegisterQuickFilter& QuickFilter() const { return *quickFilter_; }
+
     int SelectMode() const { return selectMode_; }
     const TChosenIds& CheckedIds() const { return checkedIds_; }
     void SetReadOnly(bool readOnly);
@@ -228,8 +246,21 @@ public:
     void ShowChosenOnly();
     // Load-all keeps every row in the grid; on demand the grid reads the
     // rows it shows from the data set.
-    virtual void SetLoadMode(bool loadAll);
-    virtual bool AllLoaded() const;
+    void SetLoadMode(bool loadAll);
+    bool AllLoaded() const;
+    // Moves the column into the left-fixed band or back into the main one.
+    void FixColumn(int column);
+    void ApplySubstringFilter(const QString& text, bool byColumn);
+    // Searches the grid for the text of edSearch; false when nothing matches.
+    bool FindText(bool fromStart);
+    // The cell block the user drags over (anchor, corner, sum).
+    TCellBlock& CellBlock() const { return *cellBlock_; }
+    double SumCellBlock();
+    // The footer menu for a column's footer cell or group total, as a right
+    // click there opens it.
+    void PopupFooterMenu(const TFooterTarget& target, const QPoint& globalPos);
+    // A click on a row's check image with the keys held.
+    void ClickRowCheck(const QModelIndex& node, Qt::KeyboardModifiers modifiers);
 
     TDataGridBase* GridControl() const { return grid_; }
     TDataSet* DataSet() const { return dataSet_; }
@@ -247,8 +278,6 @@ public:
     QColor GetLegendColor(const QString& name, const QColor& defaultColor) const;
     // Whether the row of the grid shows checked (modes 1 to 3).
     bool IsRowChecked(const TGridRow& row) const;
-    // Checks or unchecks the row of the key (modes 2 and 3).
-    void ToggleRowKey(const QVariant& key);
 
     // Shows the window modally until it closes; the modal result.
     int ShowModal();
@@ -289,6 +318,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TDataGridBase* grid_ = nullptr;
     TChosenIds checkedIds_;
@@ -319,11 +349,20 @@ private:
                           int linkValue, const QString& linkField, bool readOnly);
     void SelectAllRows();
     void ShowIdColumn();
+    void GridContextMenu(const QPoint& at);
+    void SetFooterKind(TSummaryKind kind);
     void DoubleClicked();
     void ResyncChosenId();
+    void MoveToQuickFilter();
 
+    std::unique_ptr<TCellBlock> cellBlock_;
+    std::unique_ptr<TFooterTarget> footerTarget_;
+    int clickedColumn_ = -1;
+    QPersistentModelIndex previousFocus_;
+    QPersistentModelIndex currentFocus_;
     std::unique_ptr<TBrowserInfo> info_;
     std::unique_ptr<IFilterWindow> filter_;
+    std::unique_ptr<TRegisterQuickFilter> quickFilter_;
     std::unique_ptr<IEditFormGenerator> generator_;
     std::unique_ptr<IEditForm> customEditForm_;
     TDataSet* dataSet_ = nullptr;

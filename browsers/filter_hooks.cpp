@@ -5,9 +5,15 @@ TFilterWindowFactory& FactorySlot() {
     static TFilterWindowFactory factory;
     return factory;
 }
+TQuickLinkFilterFactory& QuickFactorySlot() {
+    static TQuickLinkFilterFactory factory;
+    return factory;
+}
 } // namespace
 
+ILinkFilterAccess::~ILinkFilterAccess() = default;
 IFilterWindow::~IFilterWindow() = default;
+IQuickLinkFilter::~IQuickLinkFilter() = default;
 
 void SetFilterWindowFactory(TFilterWindowFactory factory) {
     FactorySlot() = std::move(factory);
@@ -15,4 +21,12 @@ void SetFilterWindowFactory(TFilterWindowFactory factory) {
 
 const TFilterWindowFactory& FilterWindowFactory() {
     return FactorySlot();
+}
+
+void SetQuickLinkFilterFactory(TQuickLinkFilterFactory factory) {
+    QuickFactorySlot() = std::move(factory);
+}
+
+const TQuickLinkFilterFactory& QuickLinkFilterFactory() {
+    return QuickFactorySlot();
 }

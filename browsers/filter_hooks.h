@@ -13,11 +13,30 @@
 
 class QAction;
 class QWidget;
+class TADOQuery;
 class TField;
 class TFrameFilterEditor;
 class TMetaTable;
 class TRegister;
 class TRegisterQuery;
+
+// An editor that lists the rows of a linked table (a link node of the
+// filter window, or the quick filter), as the journal reads and changes it.
+class ILinkFilterAccess {
+public:
+    virtual ~ILinkFilterAccess();
+    // The list's select; a changed select is read at the next loading.
+    virtual QString ListSQL() const = 0;
+    virtual void SetListSQL(const QString& sql) = 0;
+    // The chosen rows' ids, the first chosen first.
+    virtual QList<int> ChosenIds() const = 0;
+    // "Пустые": rows without a value are admitted too.
+    virtual bool EmptyIncluded() const = 0;
+    // "Инверсия": the condition is negated.
+    virtual bool Negated() const = 0;
+    // Chooses only the row of the id (nothing when the list has no such row).
+    virtual void ChooseId(int id) = 0;
+};
 
 class IFilterWindow {
 public:
@@ -51,6 +70,33 @@ public:
     virtual void SetFavoritesAction(QAction* action) = 0;
     virtual void SaveSettings(const QString& key) = 0;
     virtual void LoadSettings(const QString& key) = 0;
+    // A root node for a condition that is not a column of the journal (its
+    // editor named `name`); a link editor class lists the rows of listSQL.
+    // nullptr when the window offers none.
+    virtual TFrameFilterEditor* AddCustomNode(int id, const QString& name,
+                                              const QString& editorClass, const QString& caption,
+                                              const QString& listSQL) {
+        Q_UNUSED(id);
+        Q_UNUSED(name);
+        Q_UNUSED(editorClass);
+        Q_UNUSED(caption);
+        Q_UNUSED(listSQL);
+        return nullptr;
+    }
+
+    // The query the lists of linked tables run on (the journal's database).
+    virtual TADOQuery* ListQuery() const = 0;
+    // The editor as a list of a linked table's rows; null for other editors.
+    virtual ILinkFilterAccess* LinkEditor(TFrameFilterEditor* editor) const = 0;
+    // The table of the focused node when that node is a table of the
+    // journal, else null.
+    virtual TMetaTable* FocusedTable() const = 0;
+    // The editor of the table's node; null when the tree has none.
+    virtual TFrameFilterEditor* EditorOfTable(const TMetaTable& table) const = 0;
+    // Hides the table's node (its editor emptied, unticked, the focus moved
+    // to the first node) while the quick filter shows the table, and shows
+    // it again afterwards unless the columns offered keep it hidden.
+    virtual void SetTableNodeShown(const TMetaTable& table, bool shown) = 0;
 
     // Hooks the journal installs; unassigned ones are skipped.
     std::function<void(IFilterWindow& window)> OnTreeBuilt;
@@ -67,3 +113,60 @@ using TFilterWindowFactory = std::function<std::unique_ptr<IFilterWindow>(QWidge
 void SetFilterWindowFactory(TFilterWindowFactory factory);
 // Empty until the filter layer registers its window.
 const TFilterWindowFactory& FilterWindowFactory();
+
+// Where the rows of a linked table's list come from: the filter window's
+// query and the table's select, key and parent columns.
+struct TLinkListSource {
+    // The query on the journal's database the list runs on; null: the
+    // list opens its database's own connection.
+    TADOQuery* Query = nullptr;
+    QString ListSQL;
+    QString KeyField = QStringLiteral("id");
+    QString ParentField = QStringLiteral("parent_id");
+    int DatabaseId = 0;
+    // The list has a "Del" column.
+    bool HasDel = true;
+    // Restricts the list to the rows the journal refers to ("Только
+    // существующие"); empty when there is no such restriction.
+    QString ExistsCondition;
+};
+
+// The journal's quick filter: the rows of one linked table in a list at the
+// journal's side; the focused row (with the rows below it while "with
+// children" is on) restricts the journal's rows.
+class IQuickLinkFilter {
+public:
+    virtual ~IQuickLinkFilter();
+
+    // The frame, for docking into the journal.
+    virtual QWidget* Window() = 0;
+    // The frame as a filter editor, for the filter window's custom condition hook.
+    virtual TFrameFilterEditor* Editor() = 0;
+    // Lists what the filter window's link editor lists (query, select, key
+    // and parent columns) and writes its condition for the same column;
+    // false when the editor is not a link editor that has loaded its list.
+    virtual bool CopyListOf(TFrameFilterEditor* editor) = 0;
+    // The list of the source, always restricted by its ExistsCondition.
+    virtual void SetListSource(const TLinkListSource& source) = 0;
+    // The column the condition is written for.
+    virtual void SetTargetColumn(const QString& column) = 0;
+    // Reads the list again and focuses its first row, without raising a change.
+    virtual void Reload() = 0;
+    // "alias.key in (ids)": empty while the list has no rows.
+    virtual QString Condition() const = 0;
+    // The focused row's id, -1 without rows.
+    virtual int ChosenId() const = 0;
+    // Focuses the row of the id and raises a change at once.
+    virtual void ChooseId(int id) = 0;
+    // "Показывать подуровни": the frame's item becomes the journal's action.
+    virtual void UseWithChildrenAction(QAction* action) = 0;
+
+    // Raised once the focus rests on another row, or the option changed.
+    std::function<void()> OnChange;
+};
+
+using TQuickLinkFilterFactory = std::function<std::unique_ptr<IQuickLinkFilter>(QWidget* owner)>;
+void SetQuickLinkFilterFactory(TQuickLinkFilterFactory factory);
+// Empty until the filter layer registers its frame; a journal then has no
+// quick filter.
+const TQuickLinkFilterFactory& QuickLinkFilterFactory();

@@ -167,7 +167,7 @@ TSaldoTexts TFormSaldo::Texts() const {
 void TFormSaldo::Refresh() {
     if (!connection_ || !connection_->Connected() || RemaindersSql().isEmpty())
         return;
-    if (watcher_.isRunning()) {
+    if (reading_) {
         pending_ = true;
         return;
     }
@@ -176,6 +176,7 @@ void TFormSaldo::Refresh() {
 
 void TFormSaldo::StartRead() {
     pending_ = false;
+    reading_ = true;
     TSaldoTexts texts = Texts();
     texts.Path = connection_->Database().path();
     texts.Password = connection_->ConnectionProperty(QStringLiteral("Jet OLEDB:Database Password"));
@@ -188,6 +189,7 @@ void TFormSaldo::ReadFinished() {
         StartRead();
         return;
     }
+    reading_ = false;
     if (!read.Error.isEmpty()) {
         // An exclusive session admits no second connection: read on its own.
         try {

@@ -76,7 +76,8 @@ public:
     // Reads the lines again; returns at once. A refresh asked while one runs
     // follows it, so the panel ends on the latest rows.
     void Refresh();
-    bool Busy() const { return watcher_.isRunning() || pending_; }
+    // From the refresh until its rows are shown.
+    bool Busy() const { return reading_; }
 
     // The lines' text in the current database's dialect; empty without a
     // budget script set.
@@ -99,5 +100,6 @@ private:
     QString currencyName_;
     QFutureWatcher<TSaldoRead> watcher_;
     bool pending_ = false;
+    bool reading_ = false;
     QString footer_[3];
 };

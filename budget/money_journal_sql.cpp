@@ -1,6 +1,9 @@
 #include "budget/money_journal_sql.h"
 
 #include "budget/cash_scripts.h"
+#include "meta/BaseClasses.h"
+#include "meta/Register.h"
+#include "meta/RegisterQuery.h"
 
 #include <QStringList>
 
@@ -11,6 +14,16 @@ QString ConvertedSumColumnSql(TMSSQLScripts& scripts, const TRegisterQuery& jour
     QString column =
         QStringLiteral(" SUMMA * ") + scripts.ConvertedSumExpression(journal, currencyList);
     return column.replace(QStringLiteral("%d"), QString::number(currencyId));
+}
+
+bool RewriteConvertedSum(TMSSQLScripts& scripts, const TRegisterQuery& journal,
+                         const TDataSet& currencyList, int currencyId) {
+    auto* column = dynamic_cast<TMetaCalcColumn*>(
+        journal.Register().FindColumn(QStringLiteral("SummaPeresch")));
+    if (!column)
+        return false;
+    column->CalcSQL = ConvertedSumColumnSql(scripts, journal, currencyList, currencyId);
+    return true;
 }
 
 QString AccountFilterCondition(const QString& alias, const TAccountFilter& filter) {

@@ -18,6 +18,12 @@ class TRegisterQuery;
 QString ConvertedSumColumnSql(TMSSQLScripts& scripts, const TRegisterQuery& journal,
                               const TDataSet& currencyList, int currencyId);
 
+// Makes the journal's calculated column SummaPeresch that converted sum;
+// false when the register has no such calculated column. The journal's
+// select must be written again (TRegisterQuery::Rebuild) to use it.
+bool RewriteConvertedSum(TMSSQLScripts& scripts, const TRegisterQuery& journal,
+                         const TDataSet& currencyList, int currencyId);
+
 // What the account filter asks of the rows.
 struct TAccountFilter {
     QList<int> Accounts; // the marked accounts

@@ -3,7 +3,7 @@
 #   <prefix>/bin                kavrel, migrato and jetsql side by side: Kavrel
 #                               starts migrato from its own folder and reads
 #                               ConnectInfo.ini there
-#   <prefix>/share/kavrel       read-only data; the programs look for it at
+#   <prefix>/share/kavrel       read-only data (icons, Manual/); the programs look for it at
 #                               <exe>/../share/kavrel (platform/desktop), so
 #                               these two folders are fixed, not GNUInstallDirs
 #   <prefix>/share/applications, share/icons/hicolor, share/metainfo
@@ -33,6 +33,18 @@ endforeach()
 add_custom_target(kavrel_icons ALL DEPENDS ${icon_files})
 add_dependencies(kavrel kavrel_icons)
 add_dependencies(migrato kavrel_icons)
+
+# The user manual, opened by "Помощь..." from the data folder's Manual/.
+set(manual_source "${PROJECT_SOURCE_DIR}/resources/manual/Kavrel-Manual.html")
+set(manual_build "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Manual/Kavrel-Manual.html")
+add_custom_command(OUTPUT "${manual_build}"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${manual_source}" "${manual_build}"
+  DEPENDS "${manual_source}"
+  COMMENT "Copying the user manual"
+  VERBATIM)
+add_custom_target(kavrel_manual ALL DEPENDS "${manual_build}")
+add_dependencies(kavrel kavrel_manual)
+install(FILES "${manual_source}" DESTINATION "${KAVREL_DATA_DIR}/Manual")
 
 install(TARGETS kavrel migrato jetsql RUNTIME DESTINATION bin)
 install(FILES "${icon_source}" DESTINATION share/icons/hicolor/scalable/apps)

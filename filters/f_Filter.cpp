@@ -318,10 +318,19 @@ QString TFormFilter::SelectEditorClass(TField* field, TMetaTable* table, QString
     return editorClass;
 }
 
+// A table node's list is adjusted by the owner before the editor reads it.
 void TFormFilter::SetListSQL(TFilterNode& node, const QString& sql) {
     node.List.ListSQL = sql;
-    if (auto* list = dynamic_cast<ILinkListEditor*>(node.Editor))
-        list->SetListSource(node.List);
+    auto* list = dynamic_cast<ILinkListEditor*>(node.Editor);
+    if (!list)
+        return;
+    const bool prepared = node.Editor->Prepared;
+    node.Editor->Prepared = false;
+    list->SetListSource(node.List);
+    if (OnAdjustLinkEditor && node.Kind == fnkTable)
+        OnAdjustLinkEditor(node.Editor, static_cast<TMetaTable*>(node.Object));
+    if (prepared)
+        node.Editor->Prepare();
 }
 
 // A table's node: its key is the condition's expression, its list the
@@ -347,12 +356,10 @@ TFilterNode* TFormFilter::AddTableNode(TMetaTable& table, QTreeWidgetItem* paren
                                           table.Name + QStringLiteral(" where ") +
                                           table.ParentIdFieldName + QStringLiteral(" = ") +
                                           table.Alias + QStringLiteral(".id)");
-        node->Item->setHidden(!link->VisibleInFilter && !AlwaysVisible.contains(node->Path));
+        node->Item->setHidden(HiddenBySettings(*node));
     }
     node->BaseListSQL = table.GetSelectSQL(false, false);
     SetListSQL(*node, node->BaseListSQL);
-    if (OnAdjustLinkEditor)
-        OnAdjustLinkEditor(node->Editor, &table);
     AddColumnNodes(table, node->Item);
     return node;
 }
@@ -460,6 +467,56 @@ TFilterNode* TFormFilter::FindNode(const QString& name) const {
             return node.get();
     }
     return nullptr;
+}
+
+TFilterNode* TFormFilter::TableNode(const TMetaTable& table) const {
+    for (const auto& node : nodes_) {
+        if (node->Kind == fnkTable && node->Object == &table)
+            return node.get();
+    }
+    return nullptr;
+}
+
+TFrameFilterEditor* TFormFilter::EditorOfTable(const TMetaTable& table) const {
+    const TFilterNode* node = TableNode(table);
+    return node ? node->Editor : nullptr;
+}
+
+ILinkFilterAccess* TFormFilter::LinkEditor(TFrameFilterEditor* editor) const {
+    return dynamic_cast<ILinkFilterAccess*>(editor);
+}
+
+TMetaTable* TFormFilter::FocusedTable() const {
+    const TFilterNode* node = NodeOfItem(vstMainTree->currentItem());
+    if (!node || node->Kind != fnkTable)
+        return nullptr;
+    return dynamic_cast<TMetaRegisterTable*>(node->Object);
+}
+
+bool TFormFilter::HiddenBySettings(const TFilterNode& node) const {
+    const auto* table = dynamic_cast<const TMetaRegisterTable*>(node.Object);
+    return table && table->Link && !table->Link->VisibleInFilter &&
+           !AlwaysVisible.contains(node.Path);
+}
+
+// While the quick filter shows the table its node would be a second,
+// competing condition on the same rows.
+void TFormFilter::SetTableNodeShown(const TMetaTable& table, bool shown) {
+    TFilterNode* node = TableNode(table);
+    if (!node)
+        return;
+    node->Editor->Clear();
+    SetTicked(*node, false);
+    if (!shown) {
+        for (QTreeWidgetItem* item = vstMainTree->currentItem(); item; item = item->parent()) {
+            if (item == node->Item) {
+                vstMainTree->setCurrentItem(vstMainTree->topLevelItem(0));
+                break;
+            }
+        }
+    }
+    node->Item->setHidden(!shown || HiddenBySettings(*node));
+    Repaint();
 }
 
 bool TFormFilter::Ticked(const TFilterNode& node) const {
@@ -608,8 +665,6 @@ void TFormFilter::FilterParentList(TFilterNode& node) {
         if (owner->Object == Register->Root || owner->Editor->Custom)
             return;
         SetListSQL(*owner, NarrowedListSQL(*owner));
-        if (OnAdjustLinkEditor)
-            OnAdjustLinkEditor(owner->Editor, static_cast<TMetaTable*>(owner->Object));
         return;
     }
 }

@@ -75,11 +75,16 @@ public:
     void SetFavoritesAction(QAction* action) override;
     void SaveSettings(const QString& key) override;
     void LoadSettings(const QString& key) override;
+    TADOQuery* ListQuery() const override { return FilterQuery.get(); }
+    ILinkFilterAccess* LinkEditor(TFrameFilterEditor* editor) const override;
+    TMetaTable* FocusedTable() const override;
+    TFrameFilterEditor* EditorOfTable(const TMetaTable& table) const override;
+    void SetTableNodeShown(const TMetaTable& table, bool shown) override;
 
     // A root node for a condition that is not a column of the journal; a
     // link editor class lists the rows of listSQL.
     TFrameFilterEditor* AddCustomNode(int id, const QString& name, const QString& editorClass,
-                                      const QString& caption, const QString& listSQL = {});
+                                      const QString& caption, const QString& listSQL = {}) override;
     // A frame of the class (the plain base frame when the class is unknown),
     // docked hidden into the editor panel.
     TFrameFilterEditor* CreateEditor(const QString& editorClass, const QString& name);
@@ -94,6 +99,7 @@ public:
     // A column's node by its path ("TypeOper_ID*Name"), then a custom node by
     // its name; a link column's path gives its table's node.
     TFilterNode* FindNode(const QString& name) const;
+    TFilterNode* TableNode(const TMetaTable& table) const;
     const std::vector<std::unique_ptr<TFilterNode>>& Nodes() const { return nodes_; }
     bool Ticked(const TFilterNode& node) const;
 
@@ -166,6 +172,8 @@ private:
     void ShowColumnState(TFilterNode& node);
     void LoadDefaultFilter();
     bool FilterRowsAllowed() const;
+    // Hidden because the columns offered leave it out.
+    bool HiddenBySettings(const TFilterNode& node) const;
     TSQLGenerator* JournalGenerator() const;
     TMetaColumn* ColumnOf(const TFilterNode& node) const;
 

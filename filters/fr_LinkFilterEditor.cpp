@@ -292,6 +292,27 @@ void TFrameLinkFilterEditor::SetValue(const QVariant& value) {
     Changed();
 }
 
+QList<int> TFrameLinkFilterEditor::ChosenIds() const {
+    QList<int> ids;
+    for (int index = 0; index < Checked.Count(); ++index)
+        ids << Checked.Item(index);
+    return ids;
+}
+
+bool TFrameLinkFilterEditor::EmptyIncluded() const {
+    return cbNull->isChecked();
+}
+
+bool TFrameLinkFilterEditor::Negated() const {
+    return cbInvert->isChecked();
+}
+
+void TFrameLinkFilterEditor::ChooseId(int id) {
+    if (!Prepared)
+        Prepare();
+    SetValue(id);
+}
+
 bool TFrameLinkFilterEditor::IsIdValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:

@@ -17,7 +17,9 @@ class QToolButton;
 class QTreeWidgetItem;
 class TADOQuery;
 
-class TFrameLinkFilterEditor : public TFrameFilterEditor, public ILinkListEditor {
+class TFrameLinkFilterEditor : public TFrameFilterEditor,
+                               public ILinkListEditor,
+                               public ILinkFilterAccess {
     Q_OBJECT
 public:
     explicit TFrameLinkFilterEditor(QWidget* owner = nullptr);
@@ -42,8 +44,8 @@ public:
 
     // The list's select; the filter window's query it runs on (without one
     // the frame runs it on the database's own connection).
-    void SetListSQL(const QString& sql) { listSQL_ = sql; }
-    QString ListSQL() const { return listSQL_; }
+    void SetListSQL(const QString& sql) override { listSQL_ = sql; }
+    QString ListSQL() const override { return listSQL_; }
     void SetListQuery(TADOQuery* query) { listQuery_ = query; }
     TADOQuery* ListQuery() const { return listQuery_; }
     void SetKeyField(const QString& field) { fields_.KeyField = field; }
@@ -73,6 +75,12 @@ public:
     void Prepare() override;
     void Clear() override;
     void SetValue(const QVariant& value) override;
+
+    // ILinkFilterAccess: the ticked ids, "Пустые", "Инверсия", SetValue.
+    QList<int> ChosenIds() const override;
+    bool EmptyIncluded() const override;
+    bool Negated() const override;
+    void ChooseId(int id) override;
 
     // The list's select as it is run: with the only-existing restriction
     // when it is asked for, without comments for a generator's database.

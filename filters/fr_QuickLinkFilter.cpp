@@ -25,18 +25,37 @@ TFrameQuickLinkFilter::TFrameQuickLinkFilter(QWidget* owner) : TFrameLinkFilterE
     tmChange->setSingleShot(true);
     tmChange->setInterval(SettleTime);
 
-    connect(actWithChildren, &QAction::toggled, this, [this] {
-        FocusMoved();
-        Changed();
-    });
+    ConnectWithChildren();
     connect(vstEditor, &QTreeWidget::currentItemChanged, this, [this] {
         FocusMoved();
         tmChange->start();
     });
     connect(tmChange, &QTimer::timeout, this, [this] {
-        Checked.Assign(ChosenIds());
+        Checked.Assign(FocusedIds());
         Changed();
     });
+}
+
+void TFrameQuickLinkFilter::ConnectWithChildren() {
+    connect(actWithChildren, &QAction::toggled, this, [this] {
+        FocusMoved();
+        Changed();
+    });
+}
+
+void TFrameQuickLinkFilter::UseWithChildrenAction(QAction* action) {
+    if (!action || action == actWithChildren)
+        return;
+    pmLinkFilter->insertAction(actWithChildren, action);
+    pmLinkFilter->removeAction(actWithChildren);
+    if (actWithChildren->parent() == this)
+        delete actWithChildren;
+    else
+        disconnect(actWithChildren, nullptr, this, nullptr);
+    actWithChildren = action;
+    action->setCheckable(true);
+    ConnectWithChildren();
+    FocusMoved();
 }
 
 bool TFrameQuickLinkFilter::WithChildren() const {
@@ -51,7 +70,7 @@ bool TFrameQuickLinkFilter::IsSet() const {
     return vstEditor->topLevelItemCount() > 0;
 }
 
-TResultIDs TFrameQuickLinkFilter::ChosenIds() const {
+TResultIDs TFrameQuickLinkFilter::FocusedIds() const {
     TResultIDs ids;
     QTreeWidgetItem* chosen = vstEditor->currentItem();
     if (!chosen)
@@ -69,7 +88,7 @@ TResultIDs TFrameQuickLinkFilter::ChosenIds() const {
 }
 
 QString TFrameQuickLinkFilter::GetCondition() const {
-    const TResultIDs ids = ChosenIds();
+    const TResultIDs ids = FocusedIds();
     if (ids.Count() == 0)
         return {};
     QString text = ids.AsText().mid(1).chopped(1);
@@ -88,7 +107,7 @@ void TFrameQuickLinkFilter::SetValue(const QVariant& value) {
         return;
     vstEditor->FocusRow(item);
     tmChange->stop();
-    Checked.Assign(ChosenIds());
+    Checked.Assign(FocusedIds());
     Changed();
 }
 

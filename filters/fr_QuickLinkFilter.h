@@ -19,6 +19,9 @@ public:
 
     bool WithChildren() const;
     void SetWithChildren(bool withChildren);
+    // The option follows the owner's action from now on, which takes the
+    // frame's place in the popup menu.
+    void UseWithChildrenAction(QAction* action);
 
     // May write the condition's id text its own way: gets the ids joined by
     // "," and returns true when it has replaced them by the whole condition.
@@ -31,6 +34,7 @@ public:
 private:
     // The focused row (or the first one) and, with sub-levels, every row
     // below it.
-    TResultIDs ChosenIds() const;
+    TResultIDs FocusedIds() const;
     void FocusMoved();
+    void ConnectWithChildren();
 };

@@ -4,24 +4,7 @@
 // narrow it ("Фильтрация справочников").
 #pragma once
 
-#include <QString>
-
-class TADOQuery;
-
-struct TLinkListSource {
-    // The filter window's query on the journal's database; the editor sets
-    // its text and opens it.
-    TADOQuery* Query = nullptr;
-    QString ListSQL;
-    QString KeyField = QStringLiteral("id");
-    QString ParentField = QStringLiteral("parent_id");
-    int DatabaseId = 0;
-    // The list has a "Del" column.
-    bool HasDel = true;
-    // Restricts the list to the rows the journal refers to ("Только
-    // существующие"); empty when the node has no such restriction.
-    QString ExistsCondition;
-};
+#include "browsers/filter_hooks.h"
 
 class ILinkListEditor {
 public:

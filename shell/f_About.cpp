@@ -1,5 +1,6 @@
 #include "shell/f_About.h"
 
+#include "shell/help_links.h"
 #include "shell/product_picture.h"
 #include "shell/version.h"
 
@@ -11,9 +12,6 @@
 #include <QScreen>
 
 namespace {
-
-const QString kSupportAddress = QStringLiteral("support@kavrel.example.org");
-const QString kSiteAddress = QStringLiteral("https://kavrel.example.org");
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
     auto* label = new QLabel(text, parent);
@@ -45,10 +43,10 @@ TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     lbVersion = AddLabel(this, QStringLiteral("lbVersion"), GetVersionText(),
                          QRect(92, bottom - 48, 120, 20));
     lbSupport =
-        AddLink(this, QStringLiteral("lbSupport"), QStringLiteral("mailto:") + kSupportAddress,
+        AddLink(this, QStringLiteral("lbSupport"), SupportMailUrl().toString(),
                 QStringLiteral("Служба технической поддержки"), QRect(30, bottom - 24, 260, 20));
-    lbSite = AddLink(this, QStringLiteral("lbSite"), kSiteAddress, kSiteAddress,
-                     QRect(30, bottom, 260, 20));
+    const QString site = MakerSiteUrl().toString();
+    lbSite = AddLink(this, QStringLiteral("lbSite"), site, site, QRect(30, bottom, 260, 20));
     btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(width() - 100, 12, 88, 26);

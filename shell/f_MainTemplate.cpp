@@ -15,10 +15,13 @@
 #include "platform/widgets/window_utils.h"
 #include "shell/f_About.h"
 #include "shell/f_switch_theme.h"
+#include "shell/help_links.h"
 #include "sql/SQLGenerator.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
@@ -26,6 +29,8 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QUrl>
 
 #include <exception>
 #include <set>
@@ -47,6 +52,9 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
     TBXToolBar1->setObjectName(QStringLiteral("TBXToolBar1"));
     setMenuBar(TBXToolBar1);
 
+    actHelp = AddAction(QStringLiteral("actHelp"), QStringLiteral("Помощь..."));
+    actHelp->setShortcut(QKeySequence::HelpContents);
+    actTendal = AddAction(QStringLiteral("actTendal"), QStringLiteral("Сайт QMT..."));
     actAbout = AddAction(QStringLiteral("actAbout"), QStringLiteral("О программе..."));
     actClosePage = AddAction(QStringLiteral("actClosePage"), QStringLiteral("Закрыть закладку"));
     actClosePage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
@@ -65,7 +73,22 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
     ActSelectTheme->setVisible(false);
     TBXOptions->addAction(ActSelectTheme);
     tbiSubHelp = AddMenu(QStringLiteral("tbiSubHelp"), QStringLiteral("Справка"));
+    tbiSubHelp->addAction(actHelp);
+    tbiSubHelp->addAction(actTendal);
     tbiSubHelp->addAction(actAbout);
+
+    // The maker's toolbar keeps its place in the settings but stays hidden:
+    // its one button is "Сайт QMT..." of the help menu.
+    tbxTendal = new QToolBar(QStringLiteral("Сайт"), this);
+    tbxTendal->setObjectName(QStringLiteral("tbxTendal"));
+    tbxTendal->setAccessibleName(tbxTendal->windowTitle());
+    tbxTendal->addAction(actTendal);
+    if (QWidget* button = tbxTendal->widgetForAction(actTendal)) {
+        button->setObjectName(QStringLiteral("tbiTendalBtn"));
+        button->setAccessibleName(actTendal->text());
+    }
+    addToolBar(Qt::TopToolBarArea, tbxTendal);
+    tbxTendal->hide();
 
     pmMainForm = new QMenu(this);
     pmMainForm->setObjectName(QStringLiteral("pmMainForm"));
@@ -76,10 +99,13 @@ TFormMainTemplate::TFormMainTemplate(QWidget* parent) : QMainWindow(parent) {
 
     connect(ActSelectTheme, &QAction::triggered, this,
             [this] { ChooseTheme(ProgramSettingsKey, this); });
+    connect(actHelp, &QAction::triggered, this, &TFormMainTemplate::actHelpExecute);
+    connect(actTendal, &QAction::triggered, this, &TFormMainTemplate::actTendalExecute);
     connect(actAbout, &QAction::triggered, this, &TFormMainTemplate::actAboutExecute);
     connect(actClosePage, &QAction::triggered, this, &TFormMainTemplate::actClosePageExecute);
     connect(actExit, &QAction::triggered, this, &QWidget::close);
     connect(pcMain, &QTabWidget::currentChanged, this, &TFormMainTemplate::MergeMenus);
+    SetHelpFile(ManualFile());
     MergeMenus();
 }
 
@@ -102,6 +128,25 @@ QAction* TFormMainTemplate::AddAction(const QString& name, const QString& captio
     action->setObjectName(name);
     addAction(action);
     return action;
+}
+
+void TFormMainTemplate::SetHelpFile(const QString& file) {
+    helpFile_ = file;
+    const bool exists = QFileInfo(file).isFile();
+    actHelp->setVisible(exists);
+    actHelp->setEnabled(exists);
+}
+
+void TFormMainTemplate::actHelpExecute() {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile_)))
+        ShowWarning(QStringLiteral("Не удалось открыть руководство пользователя «%1».")
+                        .arg(QDir::toNativeSeparators(helpFile_)));
+}
+
+void TFormMainTemplate::actTendalExecute() {
+    const QUrl site = MakerSiteUrl();
+    if (!QDesktopServices::openUrl(site))
+        ShowWarning(QStringLiteral("Не удалось открыть сайт %1.").arg(site.toString()));
 }
 
 void TFormMainTemplate::FormCreate() {

@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QToolBar;
 class TMetaMenuItem;
 
 // A kind of window the tabs hold: the Qt class name its windows carry and how
@@ -39,6 +40,9 @@ public:
     QMenu* TBXOptions;
     QMenu* tbiSubHelp;
     QMenu* pmMainForm;
+    QToolBar* tbxTendal;
+    QAction* actHelp;
+    QAction* actTendal;
     QAction* actAbout;
     QAction* ActSelectTheme;
     QAction* actClosePage;
@@ -82,6 +86,13 @@ public:
     // journal, or runs a stored procedure.
     void MetaMenuItemExecute(const TMetaMenuItem& item);
 
+    // "Помощь..." opens the manual in the user's browser and is offered
+    // only while the file exists.
+    void SetHelpFile(const QString& file);
+    QString HelpFile() const { return helpFile_; }
+    void actHelpExecute();
+    // The maker's site, at the address the settings keep.
+    void actTendalExecute();
     void actAboutExecute();
     void actClosePageExecute();
 
@@ -112,6 +123,7 @@ private:
     QAction* AddAction(const QString& name, const QString& caption);
     void LinkSubmenu(QMenu* submenu, const QString& popupName, const QList<QAction*>& ownItems);
 
+    QString helpFile_;
     QList<QAction*> fileItems_;
     std::vector<std::unique_ptr<TMetaMenuItem>> metaMenuItems_;
     QList<QPointer<QObject>> metaMenuObjects_;

@@ -6,6 +6,7 @@
 #include "budget/f_ClearBase.h"
 #include "budget/f_Courses.h"
 #include "budget/f_CoursesAdd.h"
+#include "budget/f_DvizhenieDeneg.h"
 #include "budget/f_Event.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
@@ -63,6 +64,9 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
     actBudget->setVisible(false);
 
     startPages_ = {
+        {actDvizhenieDeneg,
+         {QStringLiteral("TFormRashodPrihod"),
+          [] { return OpenMoneyJournal(QStringLiteral("TFormRashodPrihod")); }}},
         {actEvent, {QStringLiteral("TFormEvent"), [] { return new TFormEvent; }}},
         {actCourses, {QStringLiteral("TFormCourses"), [] { return new TFormCourses; }}},
     };
@@ -72,8 +76,9 @@ TFormMain::TFormMain(QWidget* parent) : TFormMainTemplate(parent) {
             start.first, &QAction::triggered, this,
             [this, action = start.first, page = start.second] { OpenPage(page, action->text()); });
     }
-    for (QAction* journal :
-         {actDvizhenieDeneg, actDolgi, actReport, actPeriodReport, actAccountBalance}) {
+    connect(actDolgi, &QAction::triggered, this,
+            [this] { OpenMoneyJournalPage(QStringLiteral("TFormDolg"), actDolgi->text()); });
+    for (QAction* journal : {actReport, actPeriodReport, actAccountBalance}) {
         connect(journal, &QAction::triggered, this,
                 [this, journal] { ReportNotYetAvailable(journal); });
     }
@@ -177,6 +182,10 @@ QList<QAction*> TFormMain::ActionsMenuItems() const {
     if (!tbiActionsPopup || tbiActionsPopup->isEmpty())
         return {};
     return {tbiActionsPopup->menuAction()};
+}
+
+QWidget* TFormMain::OpenMoneyJournalPage(const QString& className, const QString& caption) {
+    return OpenPage({className, [className] { return OpenMoneyJournal(className); }}, caption);
 }
 
 void TFormMain::ReportNotYetAvailable(const QAction* action) {

@@ -53,6 +53,9 @@ public:
     // Opens the journals a user starts with, each in its tab, and shows the
     // first one. The program does it once its window is made.
     void OpenStartPages();
+    // The money journal's tab of the class ("TFormRashodPrihod" or
+    // "TFormDolg"), made when there is none.
+    QWidget* OpenMoneyJournalPage(const QString& className, const QString& caption);
     // The dictionary's browser, shown modally over the main window.
     void ShowDictionary(const QString& name);
     void actCheckShowHelpDeskExecute();

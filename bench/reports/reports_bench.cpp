@@ -5,7 +5,10 @@
 // last line reads "reports/sql ratio: X", X the worst ratio of the medians.
 // Times are the process's CPU time.
 //
-//   reports_bench [--database FILE] [google benchmark flags]
+//   reports_bench [--database FILE] [--print-sql] [google benchmark flags]
+//
+// --print-sql writes the three statements to the standard output and stops,
+// for reading them with the engine shell (jetsql --translate).
 //
 // The database is the engine benchmark's; it is generated once and kept
 // (default: jet_query_bench.mdb in the working folder).
@@ -78,11 +81,23 @@ void RegisterComparison(const std::string& name, TADOConnection& connection,
         ->Unit(benchmark::kMillisecond);
 }
 
+bool takeFlag(int& argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == flag) {
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const QString path = takeDatabaseArgument(argc, argv);
+    const bool printSql = takeFlag(argc, argv, "--print-sql");
     benchmark::Initialize(&argc, argv);
     ensureBudgetDatabase(path);
 
@@ -103,6 +118,17 @@ int main(int argc, char** argv) {
     const QDate first(2024, 1, 1);
     const QDate last(2024, 12, 1);
     TClientDataSet report;
+    if (printSql) {
+        std::vector<TPeriodColumn> months;
+        for (const QString& sql :
+             {AnalysisQuerySql(scripts, currencies, where),
+              PeriodReportSql(scripts, connection, where, rate, first, last, months),
+              AccountBalanceQuerySql(scripts, currencies, where)})
+            std::printf("%s\n;\n", qPrintable(QString(sql).replace(QStringLiteral("\r\n"),
+                                                                   QStringLiteral("\n"))));
+        ConnectInfo().FindDatabase(0)->Connection = nullptr;
+        return 0;
+    }
 
     RegisterComparison(
         "analysis", connection, [&] { return AnalysisQuerySql(scripts, currencies, where); },

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,20 +12,21 @@
 
 namespace {
 
-constexpr int movementCount = 1000000;
 constexpr int accountCount = 20;
 constexpr int articleCount = 200;
 constexpr int peopleCount = 50;
 const int currencyIds[] = {12, 1, 2, 3, 4};
 
-bool isComplete(const QString& path) {
+bool isComplete(const QString& path, BenchSchema schema, int movements) {
     if (!QFile::exists(path))
         return false;
     try {
         jet::Database db;
         db.open(path);
+        if (schema == BenchSchema::Program && !db.findTable(QStringLiteral("_objects")))
+            return false;
         jet::Statement count = db.prepare("SELECT Count(*) FROM DvizhenieDeneg");
-        return count.next() && count.int64(0) == movementCount;
+        return count.next() && count.int64(0) == movements;
     } catch (const jet::Error&) {
         return false;
     }
@@ -57,7 +59,7 @@ void fillDictionaries(jet::Database& db) {
     }
 }
 
-void fillMovements(jet::Database& db) {
+void fillMovements(jet::Database& db, int movements) {
     std::mt19937 random(20240101);
     auto pick = [&random](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
@@ -66,7 +68,7 @@ void fillMovements(jet::Database& db) {
         db.prepare("INSERT INTO DvizhenieDeneg ([Date], Summa, Currency_ID, TypeOper_ID, "
                    "GroupBudget_ID, People_ID, "
                    "AccountFrom, AccountTo, Comment, Del) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 0; i < movementCount; ++i) {
+    for (int i = 0; i < movements; ++i) {
         int type = pick(1, 3); // 1 income, 2 expense, 3 transfer
         QVariant from, to;
         if (pick(0, 99) >= 3) { // a few rows have no account
@@ -92,28 +94,34 @@ void fillMovements(jet::Database& db) {
 
 } // namespace
 
-void ensureBudgetDatabase(const QString& path) {
-    if (isComplete(path))
+void ensureBudgetDatabase(const QString& path, BenchSchema schema, int movements) {
+    if (isComplete(path, schema, movements))
         return;
     std::printf("Generating %s ...\n", qPrintable(path));
     for (const char* suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
-    QFile script(QStringLiteral(KAVREL_SOURCE_DIR "/resources/database/budget.sql"));
-    if (!script.open(QIODevice::ReadOnly))
-        throw jet::Error(QStringLiteral("Нет сценария создания базы данных"));
     jet::Database db;
     jet::OpenOptions options;
     options.create = true;
     db.open(path, options);
-    db.executeScript(QString::fromUtf8(script.readAll()));
+    const QStringList scripts = schema == BenchSchema::Program
+                                    ? QStringList{"framework", "budget", "metadata", "fixed_rows"}
+                                    : QStringList{"budget"};
+    for (const QString& name : scripts) {
+        QFile script(QStringLiteral(KAVREL_SOURCE_DIR "/resources/database/") + name +
+                     QStringLiteral(".sql"));
+        if (!script.open(QIODevice::ReadOnly))
+            throw jet::Error(QStringLiteral("Нет сценария создания базы данных"));
+        db.executeScript(QString::fromUtf8(script.readAll()));
+    }
     jet::Transaction tx(db);
     fillDictionaries(db);
-    fillMovements(db);
+    fillMovements(db, movements);
     tx.commit();
 }
 
-QString takeDatabaseArgument(int& argc, char** argv) {
-    QString path = QStringLiteral("jet_query_bench.mdb");
+QString takeDatabaseArgument(int& argc, char** argv, const QString& defaultPath) {
+    QString path = defaultPath;
     for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--database") {
             path = QString::fromLocal8Bit(argv[i + 1]);

@@ -15,8 +15,10 @@ void SaveFormPlacement(const QWidget* window, const QString& key);
 // state back.
 void LoadFormPlacement(QWidget* window, const QString& key);
 
-// Every named toolbar and dock panel under key + "\" + its name: size,
-// position, dock, floating state and, for panels always and for toolbars
-// when asked, visibility.
+// Every named toolbar and dock panel of the window under key + "\" + its
+// name: size, position, dock, the toolbar's row in its dock ("DockRow") and
+// place in the row ("DockPos"), floating state and place, a panel's sizes in
+// the docks it sits in, and, for panels always and for toolbars when asked,
+// visibility (a panel without a saved "Visible" is hidden).
 void SaveToolbars(const QMainWindow* window, const QString& key, bool withVisible);
 void LoadToolbars(QMainWindow* window, const QString& key, bool withVisible);

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -421,6 +422,27 @@ TEST_F(DictionaryBrowserTest, SettingsAreSavedAndRestoredOnReopening) {
     QString key;
     again->GetSettingsKey(key);
     EXPECT_EQ(key, QStringLiteral("\\Software\\Ovro\\Forms\\Dictionary\\Currency_TFormBrowser_"));
+}
+
+TEST_F(DictionaryBrowserTest, ToolbarsAndTheInformationPanelKeepTheirPlacesOnReopening) {
+    {
+        auto browser = Open(QStringLiteral("Currency"));
+        browser->addToolBar(Qt::BottomToolBarArea, browser->tbxTool);
+        browser->tbxTool->show();
+        browser->panQuickInfo->show();
+        browser->panQuickInfo->setFloating(true);
+        browser->panQuickInfo->move(260, 180);
+        browser->panQuickInfo->resize(240, 160);
+        QApplication::processEvents();
+        browser->actSaveToReg->trigger();
+    }
+    auto again = Open(QStringLiteral("Currency"));
+    EXPECT_EQ(again->toolBarArea(again->tbxTool), Qt::BottomToolBarArea);
+    EXPECT_FALSE(again->tbxTool->isHidden());
+    EXPECT_TRUE(again->panQuickInfo->isVisible());
+    EXPECT_TRUE(again->panQuickInfo->isFloating());
+    EXPECT_EQ(again->panQuickInfo->pos(), QPoint(260, 180)) << "the frame stays where it was";
+    EXPECT_EQ(again->panQuickInfo->size(), QSize(240, 160));
 }
 
 TEST_F(DictionaryBrowserTest, AddingAndEditingGoThroughTheRegisteredEditForm) {

@@ -108,6 +108,18 @@ TEST_F(MoneyJournalSql, ConvertedSumColumnUsesTheRatesNowWithAPoint) {
                      type + " ON " + type +
                      ".id = Table_0.TypeOper_ID WHERE Table_0.id IN (1, 2, 3, 4) ORDER BY 1"),
               Rows({{"1", "10"}, {"2", "-2.005"}, {"3", "9.55"}, {"4", "3"}}));
+
+    // The journal's own column reads the same once its select is written again.
+    ASSERT_TRUE(RewriteConvertedSum(*Cash->Scripts, journal, currencies, 2));
+    journal.Rebuild();
+    journal.Open();
+    QStringList converted;
+    for (int id : {1, 2, 3, 4}) {
+        ASSERT_TRUE(journal.Locate(QStringLiteral("id"), id));
+        converted << QString::number(
+            journal.FieldByName(QStringLiteral("SummaPeresch"))->AsFloat());
+    }
+    EXPECT_EQ(converted, QStringList({"10", "-2.005", "9.55", "3"}));
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(InstalledProgramTest, PutsTheProgramsSideBySideAndTheDataWhereItIsLookedF
         EXPECT_TRUE(QFileInfo(Installed(QString::fromLatin1(program))).isExecutable()) << program;
     for (const char* file :
          {"share/kavrel/icons/kavrel-16.png", "share/kavrel/icons/kavrel-256.png",
-          "share/icons/hicolor/16x16/apps/kavrel.png",
+          "share/kavrel/Manual/Kavrel-Manual.html", "share/icons/hicolor/16x16/apps/kavrel.png",
           "share/icons/hicolor/256x256/apps/kavrel.png",
           "share/icons/hicolor/scalable/apps/kavrel.svg"})
         EXPECT_TRUE(QFileInfo::exists(Installed(QString::fromLatin1(file)))) << file;

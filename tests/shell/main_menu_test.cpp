@@ -94,9 +94,33 @@ TEST_F(MainMenu, CarriesTheBudgetActionsUnderTheirCaptions) {
     EXPECT_FALSE(form.tbiActions->menuAction()->isVisible()) << "the empty actions popup is hidden";
 
     TModalAnswers answers;
-    answers.Run([&] { form.tbiRegister->actions().front()->trigger(); });
+    answers.Run([&] { form.tbiRegister->actions().value(1)->trigger(); });
     ASSERT_EQ(answers.Messages.size(), 1);
-    EXPECT_TRUE(answers.Messages.front().startsWith(QStringLiteral("InfoBox: «Доходы/Расходы»")));
+    EXPECT_TRUE(answers.Messages.front().startsWith(QStringLiteral("InfoBox: «Анализ»")));
+}
+
+// The money journal is the first tab of a session; "Долги" opens the same
+// journal as a window of its own, with its own settings.
+TEST_F(MainMenu, StartsWithTheMoneyJournalAndOpensTheDebts) {
+    TFormMain form;
+    form.OpenStartPages();
+    ASSERT_EQ(form.pcMain->count(), 1);
+    EXPECT_EQ(form.pcMain->tabText(0), QStringLiteral("Доходы/Расходы"));
+    EXPECT_EQ(form.pcMain->currentIndex(), 0);
+    auto* income = dynamic_cast<IRegisterBrowser*>(form.PageWindow(0));
+    ASSERT_NE(income, nullptr);
+    EXPECT_TRUE(form.PageWindow(0)->inherits("TFormRashodPrihod"));
+
+    form.actDolgi->trigger();
+    ASSERT_EQ(form.pcMain->count(), 2);
+    EXPECT_EQ(form.pcMain->tabText(1), QStringLiteral("Долги"));
+    auto* debts = dynamic_cast<IRegisterBrowser*>(form.PageWindow(1));
+    ASSERT_NE(debts, nullptr);
+    EXPECT_TRUE(form.PageWindow(1)->inherits("TFormDolg"));
+    EXPECT_NE(income->SettingsKey(), debts->SettingsKey());
+    form.tbiRegister->actions().front()->trigger();
+    EXPECT_EQ(form.pcMain->count(), 2) << "the open journal's tab is shown again";
+    EXPECT_EQ(form.pcMain->currentIndex(), 0);
 }
 
 TEST_F(MainMenu, CopyOfTheDatabaseIsOfferedOnlyForAccess) {
