@@ -137,22 +137,24 @@ TEST_F(MainMenu, StartTabsOpenInOrderAndTheirItemsShowThemAgain) {
     form.show();
     form.OpenStartPages();
     EXPECT_EQ(VisibleTabs(form),
-              QStringList({QStringLiteral("Заметки"), QStringLiteral("Курсы валют")}));
+              QStringList({QStringLiteral("Доходы/Расходы"), QStringLiteral("Заметки"),
+                           QStringLiteral("Курсы валют")}));
     EXPECT_EQ(form.pcMain->currentIndex(), 0);
-    EXPECT_NE(qobject_cast<TFormEvent*>(form.PageWindow(0)), nullptr);
-    auto* rates = qobject_cast<TFormCourses*>(form.PageWindow(1));
+    EXPECT_NE(qobject_cast<TFormEvent*>(form.PageWindow(1)), nullptr);
+    auto* rates = qobject_cast<TFormCourses*>(form.PageWindow(2));
     ASSERT_NE(rates, nullptr);
     EXPECT_EQ(rates->DataSet()->RecordCount(),
               Scalar(QStringLiteral("SELECT COUNT(*) FROM Course WHERE del = 0")));
 
     // "Курсы валют" shows its tab again, also after Ctrl+F4 hid it.
     form.actCourses->trigger();
-    EXPECT_EQ(form.pcMain->count(), 2);
-    EXPECT_EQ(form.pcMain->currentIndex(), 1);
+    EXPECT_EQ(form.pcMain->count(), 3);
+    EXPECT_EQ(form.pcMain->currentIndex(), 2);
     form.actClosePage->trigger();
-    EXPECT_EQ(VisibleTabs(form), QStringList{QStringLiteral("Заметки")});
+    EXPECT_EQ(VisibleTabs(form),
+              QStringList({QStringLiteral("Доходы/Расходы"), QStringLiteral("Заметки")}));
     form.actCourses->trigger();
-    EXPECT_EQ(form.pcMain->count(), 2);
+    EXPECT_EQ(form.pcMain->count(), 3);
     EXPECT_EQ(form.PageWindow(form.pcMain->currentIndex()), rates);
 }
 
