@@ -104,7 +104,7 @@ TEST_F(MainMenu, CarriesTheBudgetActionsUnderTheirCaptions) {
 TEST_F(MainMenu, StartsWithTheMoneyJournalAndOpensTheDebts) {
     TFormMain form;
     form.OpenStartPages();
-    ASSERT_EQ(form.pcMain->count(), 1);
+    ASSERT_EQ(form.pcMain->count(), 3) << "the notes and the rates open after it";
     EXPECT_EQ(form.pcMain->tabText(0), QStringLiteral("Доходы/Расходы"));
     EXPECT_EQ(form.pcMain->currentIndex(), 0);
     auto* income = dynamic_cast<IRegisterBrowser*>(form.PageWindow(0));
@@ -112,14 +112,14 @@ TEST_F(MainMenu, StartsWithTheMoneyJournalAndOpensTheDebts) {
     EXPECT_TRUE(form.PageWindow(0)->inherits("TFormRashodPrihod"));
 
     form.actDolgi->trigger();
-    ASSERT_EQ(form.pcMain->count(), 2);
-    EXPECT_EQ(form.pcMain->tabText(1), QStringLiteral("Долги"));
-    auto* debts = dynamic_cast<IRegisterBrowser*>(form.PageWindow(1));
+    ASSERT_EQ(form.pcMain->count(), 4);
+    EXPECT_EQ(form.pcMain->tabText(3), QStringLiteral("Долги"));
+    auto* debts = dynamic_cast<IRegisterBrowser*>(form.PageWindow(3));
     ASSERT_NE(debts, nullptr);
-    EXPECT_TRUE(form.PageWindow(1)->inherits("TFormDolg"));
+    EXPECT_TRUE(form.PageWindow(3)->inherits("TFormDolg"));
     EXPECT_NE(income->SettingsKey(), debts->SettingsKey());
     form.tbiRegister->actions().front()->trigger();
-    EXPECT_EQ(form.pcMain->count(), 2) << "the open journal's tab is shown again";
+    EXPECT_EQ(form.pcMain->count(), 4) << "the open journal's tab is shown again";
     EXPECT_EQ(form.pcMain->currentIndex(), 0);
 }
 
