@@ -5,6 +5,8 @@
 #include "edit/EditController.h"
 #include "edit/edit_forms.h"
 #include "edit/f_EditTemplate.h"
+#include "filters/f_Filter.h"
+#include "filters/link_filters.h"
 #include "meta/Dictionary.h"
 #include "meta/MetaRegistrator.h"
 #include "platform/db/ado_query.h"
@@ -29,7 +31,10 @@ class CoursesTest : public TCashDatabaseTest {
 protected:
     void SetUp() override {
         OpenBudget(TDatabaseContent::Demo);
+        // As the program starts: the generated editor and the filter window.
         RegisterEditForms();
+        RegisterFilterWindow();
+        RegisterLinkFilters();
         Journal = std::make_unique<TFormCourses>();
         Journal->show();
         Journal->activateWindow();

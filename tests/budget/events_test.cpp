@@ -5,6 +5,8 @@
 #include "budget/f_Event.h"
 #include "budget/f_EventsEdit.h"
 #include "edit/EditController.h"
+#include "filters/f_Filter.h"
+#include "filters/link_filters.h"
 #include "meta/MetaRegistrator.h"
 #include "platform/db/data_set.h"
 #include "platform/db/field.h"
@@ -28,7 +30,12 @@ namespace {
 
 class EventsTest : public TCashDatabaseTest {
 protected:
-    void SetUp() override { OpenBudget(TDatabaseContent::Demo); }
+    void SetUp() override {
+        OpenBudget(TDatabaseContent::Demo);
+        // As the program starts: journals get their filter window.
+        RegisterFilterWindow();
+        RegisterLinkFilters();
+    }
     void TearDown() override {
         MetaRegistrator().Remove(QStringLiteral("regEvent"), TMetaClass::Register);
         TCashDatabaseTest::TearDown();
