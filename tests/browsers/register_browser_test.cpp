@@ -352,6 +352,34 @@ TEST_P(EditorTest, TheEditorAddsAndEditsRowsOfASelectAllJournal) {
     EXPECT_EQ(browser->GetCurrentId(), id);
 }
 
+TEST_F(RegisterBrowserTest, ScreenReadersReadTheToolbarTheCaptionsAndTheCells) {
+    auto browser = OpenJournal();
+    QStringList buttons;
+    for (QAction* action : browser->tbxTool->actions()) {
+        QWidget* button = browser->tbxTool->widgetForAction(action);
+        if (button && !action->isSeparator() && action->isVisible())
+            buttons << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Добавить"))) << buttons.join(u'|').toStdString();
+
+    TJournalGrid& grid = *browser->grdRegister;
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(grid.View());
+    ASSERT_NE(view, nullptr);
+    QAccessibleTableInterface* table = view->tableInterface();
+    ASSERT_NE(table, nullptr) << "the journal grid answers as a table";
+    const int summa = Col(*browser, "Summa");
+    const int comment = Col(*browser, "Comment");
+    EXPECT_EQ(table->columnDescription(summa), QStringLiteral("Сумма"));
+    EXPECT_EQ(table->columnDescription(comment), QStringLiteral("Комментарий"));
+    const QModelIndex first = grid.View()->model()->index(0, 0);
+    ASSERT_TRUE(first.isValid());
+    for (int column : {summa, comment}) {
+        QAccessibleInterface* cell = table->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), grid.DisplayText(first, column));
+    }
+}
+
 TEST_F(RegisterBrowserTest, AboveTwoThousandRowsTheGridReadsOnDemandAndSortsTheDataSet) {
     FillMovementsTo(kLoadAllLimit);
     {
