@@ -7,6 +7,7 @@
 #include "platform/db/client_data_set.h"
 #include "platform/db/field.h"
 #include "platform/format/number_format.h"
+#include "platform/settings/registry.h"
 #include "platform/widgets/db_tree_list.h"
 #include "platform/widgets/journal_grid.h"
 #include "platform/widgets/status_bar.h"
@@ -102,6 +103,8 @@ class RegisterBrowserTest : public TBrowserTest {
 protected:
     void SetUp() override {
         TBrowserTest::SetUp();
+        // The suite shares one settings folder: no test sees another's layout.
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Ovro\\Forms\\Register"));
         RegisterJournalWindows();
         ConnectInfo().Login = QStringLiteral("admin");
     }
@@ -378,6 +381,43 @@ TEST_F(RegisterBrowserTest, ScreenReadersReadTheToolbarTheCaptionsAndTheCells) {
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->text(QAccessible::Name), grid.DisplayText(first, column));
     }
+}
+
+TEST_F(RegisterBrowserTest, TheCellBlockCornerFollowsTheMouseWhileDragging) {
+    auto browser = OpenJournal();
+    TJournalGrid& grid = *browser->grdRegister;
+    QAbstractItemView& view = *grid.View();
+    const std::vector<int> visible = grid.VisibleColumns();
+    ASSERT_GE(visible.size(), 3u);
+    ASSERT_GE(view.model()->rowCount(), 4);
+    const QModelIndex from = view.model()->index(0, visible[0]);
+    const QModelIndex to = view.model()->index(2, visible[2]);
+    view.scrollToTop();
+    QApplication::processEvents();
+    ASSERT_FALSE(view.visualRect(from).isEmpty());
+    ASSERT_FALSE(view.visualRect(to).isEmpty());
+    QWidget* viewport = view.viewport();
+    auto send = [&](QEvent::Type type, const QModelIndex& cell, Qt::MouseButtons buttons) {
+        const QPoint at = view.visualRect(cell).center();
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        QApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    TCellBlock& block = browser->CellBlock();
+    EXPECT_TRUE(block.Dragging());
+    EXPECT_EQ(block.AnchorRow(), 0);
+    EXPECT_EQ(block.AnchorColumn(), 0);
+
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    EXPECT_EQ(block.CornerRow(), 2) << "the corner follows the focused cell";
+    EXPECT_EQ(block.CornerColumn(), 2);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_FALSE(block.Dragging());
+    EXPECT_TRUE(block.IsBlock());
+    EXPECT_TRUE(block.Contains(view.model()->index(1, 0), visible[1]));
+    EXPECT_FALSE(block.Contains(view.model()->index(3, 0), visible[1]));
 }
 
 TEST_F(RegisterBrowserTest, AboveTwoThousandRowsTheGridReadsOnDemandAndSortsTheDataSet) {
