@@ -4,6 +4,7 @@
 // dictionary and ends; both need no display. Any other command line starts
 // the program, whose first parameter may be a connection string and the
 // second a user id.
+#include "browsers/f_RegisterBrowser.h"
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
 #include "connect/Connect.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
 
     TdmCash cash;
     RegisterEditForms();
+    RegisterJournalWindows();
     RegisterLinkFilters();
     RegisterFilterWindow();
     TdmMain session;

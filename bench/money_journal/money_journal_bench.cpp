@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -105,26 +104,13 @@ void Register(const char* name, void (*run)(benchmark::State&, TADOConnection*),
         ->Unit(benchmark::kMillisecond);
 }
 
-// "--movements N", removed from the arguments.
-int TakeMovements(int& argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (QByteArray(argv[i]) == "--movements") {
-            const int movements = QByteArray(argv[i + 1]).toInt();
-            std::copy(argv + i + 2, argv + argc, argv + i);
-            argc -= 2;
-            return movements;
-        }
-    }
-    return 1000000;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString path =
         takeDatabaseArgument(argc, argv, QStringLiteral("money_journal_bench.mdb"));
-    const int movements = TakeMovements(argc, argv);
+    const int movements = takeMovementsArgument(argc, argv);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     ensureBudgetDatabase(path, BenchSchema::Program, movements);

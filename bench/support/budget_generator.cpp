@@ -132,3 +132,15 @@ QString takeDatabaseArgument(int& argc, char** argv, const QString& defaultPath)
     }
     return path;
 }
+
+int takeMovementsArgument(int& argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--movements") {
+            const int movements = QByteArray(argv[i + 1]).toInt();
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            return movements;
+        }
+    }
+    return 1000000;
+}

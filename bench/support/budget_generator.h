@@ -18,3 +18,7 @@ void ensureBudgetDatabase(const QString& path, BenchSchema schema = BenchSchema:
 // so the benchmark library does not see it), else the default file name.
 QString takeDatabaseArgument(int& argc, char** argv,
                              const QString& defaultPath = QStringLiteral("jet_query_bench.mdb"));
+
+// The movement count given as "--movements N" (removed from the arguments),
+// else 1,000,000.
+int takeMovementsArgument(int& argc, char** argv);

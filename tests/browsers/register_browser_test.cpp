@@ -7,6 +7,7 @@
 #include "platform/db/client_data_set.h"
 #include "platform/db/field.h"
 #include "platform/format/number_format.h"
+#include "platform/settings/registry.h"
 #include "platform/widgets/db_tree_list.h"
 #include "platform/widgets/journal_grid.h"
 #include "platform/widgets/status_bar.h"
@@ -45,40 +46,41 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(edSumma);
         layout->addWidget(edComment);
+        // Like a form whose controls are bound to the row: the row is in
+        // insert or edit state while the form is open; OK posts it, closing
+        // otherwise cancels it.
         connect(this, &QDialog::accepted, this, [this] {
-            if (mode_ == 0) {
-                data_.Append();
-                data_.FieldByName(QStringLiteral("Date"))
-                    ->SetValue(QDateTime(QDate(2024, 5, 1), {}));
-                data_.FieldByName(QStringLiteral("Currency_ID"))->SetAsInteger(12);
-                data_.FieldByName(QStringLiteral("TypeOper_ID"))->SetAsInteger(2);
-                data_.FieldByName(QStringLiteral("Del"))->SetAsBoolean(false);
-            } else {
-                data_.Edit();
-            }
+            StateAtOk = data_.State();
             data_.FieldByName(QStringLiteral("Summa"))->SetAsFloat(edSumma->text().toDouble());
             data_.FieldByName(QStringLiteral("Comment"))->SetAsString(edComment->text());
             data_.Post();
         });
+        connect(this, &QDialog::rejected, this, [this] { data_.Cancel(); });
     }
     QWidget* Form() override { return this; }
     void SetFormID(int) override {}
     void SetMetaTable(TMetaTable*) override {}
     void PrepareEdit(int mode, TDataSet*, int, int, const QString&, const QVariant&) override {
-        mode_ = mode;
-        edSumma->setText(mode == 0 ? QString()
-                                   : data_.FieldByName(QStringLiteral("Summa"))->AsString());
-        edComment->setText(mode == 0 ? QString()
-                                     : data_.FieldByName(QStringLiteral("Comment"))->AsString());
+        if (mode == 0) {
+            data_.Append();
+            data_.FieldByName(QStringLiteral("Date"))->SetValue(QDateTime(QDate(2024, 5, 1), {}));
+            data_.FieldByName(QStringLiteral("Currency_ID"))->SetAsInteger(12);
+            data_.FieldByName(QStringLiteral("TypeOper_ID"))->SetAsInteger(2);
+            data_.FieldByName(QStringLiteral("Del"))->SetAsBoolean(false);
+        } else {
+            data_.Edit();
+        }
+        edSumma->setText(data_.FieldByName(QStringLiteral("Summa"))->AsString());
+        edComment->setText(data_.FieldByName(QStringLiteral("Comment"))->AsString());
     }
     int ShowModal() override { return exec() == QDialog::Accepted ? mrOk : mrCancel; }
 
     QLineEdit* edSumma;
     QLineEdit* edComment;
+    TDataSetState StateAtOk = dsInactive;
 
 private:
     TDataSet& data_;
-    int mode_ = 0;
 };
 
 // Builds the movement editor for every add and edit of a select-all journal.
@@ -101,6 +103,8 @@ class RegisterBrowserTest : public TBrowserTest {
 protected:
     void SetUp() override {
         TBrowserTest::SetUp();
+        // The suite shares one settings folder: no test sees another's layout.
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Ovro\\Forms\\Register"));
         RegisterJournalWindows();
         ConnectInfo().Login = QStringLiteral("admin");
     }
@@ -135,6 +139,9 @@ protected:
     static QModelIndex Cell(TFormRegisterBrowserBase& browser, int id, const char* field) {
         EXPECT_TRUE(browser.GridControl()->FocusKey(id)) << "no row " << id;
         return browser.GridControl()->FocusedIndex().siblingAtColumn(Col(browser, field));
+    }
+    static QString CellText(TFormRegisterBrowserBase& browser, int id, const char* field) {
+        return browser.GridControl()->DisplayText(Cell(browser, id, field), Col(browser, field));
     }
     static QString Money(double value) { return FormatFloat(QStringLiteral(",0.00"), value); }
     double Sum(const QString& sql) { return Scalar(sql).replace(u',', u'.').toDouble(); }
@@ -288,6 +295,129 @@ TEST_F(RegisterBrowserTest, DeletingARowHidesItAndMarksItDeleted) {
     TGridRow row = browser->grdRegister->RowInfo(browser->grdRegister->FocusedIndex());
     row.Selected = false;
     EXPECT_EQ(browser->grdRegister->RowStyle(row).Background, QColor(192, 192, 192));
+}
+
+class EditorTest : public RegisterBrowserTest, public testing::WithParamInterface<int> {};
+
+// With all rows loaded and, above two thousand, read on demand from the
+// data set while the editor is open.
+INSTANTIATE_TEST_SUITE_P(LoadedAndOnDemand, EditorTest, testing::Values(0, 2001));
+
+TEST_P(EditorTest, TheEditorAddsAndEditsRowsOfASelectAllJournal) {
+    FillMovementsTo(GetParam());
+    SetEditFormGeneratorFactory(
+        [](TMetaTable&, TDataSet& data) { return std::make_unique<TMovementFormGenerator>(data); });
+    auto browser = OpenSelectAll();
+    EXPECT_EQ(browser->AllLoaded(), GetParam() == 0);
+    // Rows of the data set: the grid may be grouped by an earlier layout.
+    const int rows = browser->RegisterQuery->RecordCount();
+    const QString total = QStringLiteral("select count(*) from DvizhenieDeneg");
+    const int stored = Scalar(total).toInt();
+    auto fill = [](const char* summa, const char* comment, TDataSetState expected) {
+        return [=](QDialog* dialog) {
+            auto* form = dynamic_cast<TMovementForm*>(dialog);
+            ASSERT_NE(form, nullptr);
+            // Long enough for the window's delayed side-panel update and
+            // repaints to run while the form is open.
+            QTest::qWait(250);
+            form->edSumma->clear();
+            QTest::keyClicks(form->edSumma, QString::fromUtf8(summa));
+            // Cyrillic cannot be typed key by key through QTest.
+            form->edComment->setText(QString::fromUtf8(comment));
+            dialog->accept();
+            EXPECT_EQ(form->StateAtOk, expected) << "the row stays in its state until OK";
+        };
+    };
+
+    TModalAnswers cancelled;
+    cancelled.Run([&] { browser->actAdd->trigger(); });
+    EXPECT_EQ(Scalar(total).toInt(), stored) << "a cancelled editor adds nothing";
+    EXPECT_EQ(browser->RegisterQuery->RecordCount(), rows);
+
+    TModalAnswers added;
+    added.OnDialog = fill("123.45", "Новая покупка", dsInsert);
+    added.Run([&] { browser->actAdd->trigger(); });
+    const int id = Scalar(QStringLiteral("select max(id) from DvizhenieDeneg")).toInt();
+    EXPECT_EQ(Scalar(QStringLiteral("select Comment from DvizhenieDeneg where id = %1").arg(id)),
+              QStringLiteral("Новая покупка"));
+    EXPECT_EQ(browser->RegisterQuery->RecordCount(), rows + 1);
+    ASSERT_TRUE(browser->grdRegister->FocusKey(id)) << "the new row is in the grid";
+    EXPECT_EQ(CellText(*browser, id, "Summa"), Money(123.45));
+
+    TModalAnswers edited;
+    edited.OnDialog = fill("7", "Исправлена", dsEdit);
+    edited.Run([&] { browser->actEdit->trigger(); });
+    EXPECT_EQ(Scalar(QStringLiteral("select Comment from DvizhenieDeneg where id = %1").arg(id)),
+              QStringLiteral("Исправлена"));
+    EXPECT_EQ(Scalar(total).toInt(), stored + 1) << "editing adds no row";
+    EXPECT_EQ(browser->RegisterQuery->RecordCount(), rows + 1);
+    EXPECT_EQ(CellText(*browser, id, "Comment"), QStringLiteral("Исправлена"));
+    EXPECT_EQ(browser->GetCurrentId(), id);
+}
+
+TEST_F(RegisterBrowserTest, ScreenReadersReadTheToolbarTheCaptionsAndTheCells) {
+    auto browser = OpenJournal();
+    QStringList buttons;
+    for (QAction* action : browser->tbxTool->actions()) {
+        QWidget* button = browser->tbxTool->widgetForAction(action);
+        if (button && !action->isSeparator() && action->isVisible())
+            buttons << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Добавить"))) << buttons.join(u'|').toStdString();
+
+    TJournalGrid& grid = *browser->grdRegister;
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(grid.View());
+    ASSERT_NE(view, nullptr);
+    QAccessibleTableInterface* table = view->tableInterface();
+    ASSERT_NE(table, nullptr) << "the journal grid answers as a table";
+    const int summa = Col(*browser, "Summa");
+    const int comment = Col(*browser, "Comment");
+    EXPECT_EQ(table->columnDescription(summa), QStringLiteral("Сумма"));
+    EXPECT_EQ(table->columnDescription(comment), QStringLiteral("Комментарий"));
+    const QModelIndex first = grid.View()->model()->index(0, 0);
+    ASSERT_TRUE(first.isValid());
+    for (int column : {summa, comment}) {
+        QAccessibleInterface* cell = table->cellAt(0, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), grid.DisplayText(first, column));
+    }
+}
+
+TEST_F(RegisterBrowserTest, TheCellBlockCornerFollowsTheMouseWhileDragging) {
+    auto browser = OpenJournal();
+    TJournalGrid& grid = *browser->grdRegister;
+    QAbstractItemView& view = *grid.View();
+    const std::vector<int> visible = grid.VisibleColumns();
+    ASSERT_GE(visible.size(), 3u);
+    ASSERT_GE(view.model()->rowCount(), 4);
+    const QModelIndex from = view.model()->index(0, visible[0]);
+    const QModelIndex to = view.model()->index(2, visible[2]);
+    view.scrollToTop();
+    QApplication::processEvents();
+    ASSERT_FALSE(view.visualRect(from).isEmpty());
+    ASSERT_FALSE(view.visualRect(to).isEmpty());
+    QWidget* viewport = view.viewport();
+    auto send = [&](QEvent::Type type, const QModelIndex& cell, Qt::MouseButtons buttons) {
+        const QPoint at = view.visualRect(cell).center();
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        QApplication::processEvents();
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    TCellBlock& block = browser->CellBlock();
+    EXPECT_TRUE(block.Dragging());
+    EXPECT_EQ(block.AnchorRow(), 0);
+    EXPECT_EQ(block.AnchorColumn(), 0);
+
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    EXPECT_EQ(block.CornerRow(), 2) << "the corner follows the focused cell";
+    EXPECT_EQ(block.CornerColumn(), 2);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    EXPECT_FALSE(block.Dragging());
+    EXPECT_TRUE(block.IsBlock());
+    EXPECT_TRUE(block.Contains(view.model()->index(1, 0), visible[1]));
+    EXPECT_FALSE(block.Contains(view.model()->index(3, 0), visible[1]));
 }
 
 TEST_F(RegisterBrowserTest, AboveTwoThousandRowsTheGridReadsOnDemandAndSortsTheDataSet) {
