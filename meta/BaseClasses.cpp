@@ -3,7 +3,6 @@
 #include "connect/Connect.h"
 #include "sql/SQLGenerator.h"
 
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -701,16 +700,20 @@ QString TMetaTable::DefaultDisplaySQL() const {
     return display.mid(8);
 }
 
-// Only the table's name as a qualifier becomes the alias: a column named
-// like its table ("Course.Course") keeps its name.
+// The table's name becomes its alias where it qualifies a column; a word
+// after a dot is a column, even one named as its table ("Course.Course").
 QString TMetaTable::LineInfoDisplaySQL() const {
-    if (Name.isEmpty())
-        return LineInfo;
-    const QRegularExpression tableName(
-        QStringLiteral("(?<![\\w#\\[\\].])") + QRegularExpression::escape(Name) +
-            QStringLiteral("(?![\\w#\\[\\]])"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-    return QString(LineInfo).replace(tableName, Alias);
+    QString display;
+    for (qsizetype pos = 0; pos < LineInfo.size();) {
+        const bool qualifier = pos == 0 || LineInfo[pos - 1] != u'.';
+        if (qualifier && !Alias.isEmpty() && IsWholeWordAt(LineInfo, pos, Name, MetaWordChars)) {
+            display += Alias;
+            pos += Name.size();
+        } else {
+            display += LineInfo[pos++];
+        }
+    }
+    return display;
 }
 
 QString TMetaTable::DefaultSelectSQL(bool allRows, bool keepFilter) const {
