@@ -10,6 +10,7 @@
 #include "platform/settings/registry.h"
 #include "platform/widgets/db_tree_list.h"
 #include "platform/widgets/journal_grid.h"
+#include "platform/widgets/record_values.h"
 #include "platform/widgets/status_bar.h"
 #include "tests/browsers/browser_fixture.h"
 #include "tests/support/modal_answers.h"
@@ -418,6 +419,33 @@ TEST_F(RegisterBrowserTest, TheCellBlockCornerFollowsTheMouseWhileDragging) {
     EXPECT_TRUE(block.IsBlock());
     EXPECT_TRUE(block.Contains(view.model()->index(1, 0), visible[1]));
     EXPECT_FALSE(block.Contains(view.model()->index(3, 0), visible[1]));
+
+    // A block down a number column: the status bar shows its sum, computed
+    // here from the rows' stored values.
+    int numberPosition = -1;
+    for (int position = 0; position < int(visible.size()) && numberPosition < 0; ++position) {
+        const TField* field = grid.ColumnField(visible[position]);
+        if (field && IsNumericField(*field))
+            numberPosition = position;
+    }
+    ASSERT_GE(numberPosition, 0);
+    const TField& number = *grid.ColumnField(visible[numberPosition]);
+    const QModelIndex top = view.model()->index(0, visible[numberPosition]);
+    const QModelIndex bottom = view.model()->index(2, visible[numberPosition]);
+    view.scrollTo(top);
+    QApplication::processEvents();
+    send(QEvent::MouseButtonPress, top, Qt::LeftButton);
+    send(QEvent::MouseMove, bottom, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, bottom, Qt::NoButton);
+    double expected = 0;
+    for (int row = 0; row <= 2; ++row)
+        expected +=
+            grid.RecordValue(grid.RowInfo(view.model()->index(row, 0)).Record, number.FieldName())
+                .toDouble();
+    ASSERT_NE(expected, 0.0);
+    EXPECT_DOUBLE_EQ(block.Sum(), expected);
+    EXPECT_EQ(browser->sbRegister->PanelText(2),
+              QStringLiteral("Сумма: ") + FormatFloat(QStringLiteral(",0.00"), expected));
 }
 
 TEST_F(RegisterBrowserTest, AboveTwoThousandRowsTheGridReadsOnDemandAndSortsTheDataSet) {
