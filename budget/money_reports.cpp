@@ -1,5 +1,6 @@
 #include "budget/money_reports.h"
 
+#include "browsers/f_TreeRegisterBrowser.h"
 #include "budget/cash_scripts.h"
 #include "connect/Connect.h"
 #include "platform/db/ado_query.h"
@@ -209,76 +210,6 @@ QString AccountNodeCondition(const QList<int>& accountIds, const QString& moveme
            "))) OR ((A.ID = DD.AccountTo) AND (DD.AccountTo " + list + ") )))";
 }
 
-std::vector<double> RollUpReportTree(TDataSet& dataSet, const std::vector<TField*>& fields,
-                                     const QString& keyFieldName, const QString& parentFieldName) {
-    std::vector<double> totals(fields.size(), 0.0);
-    if (!dataSet.Active() || dataSet.IsEmpty())
-        return totals;
-    struct TNode {
-        int RecNo;
-        std::vector<double> Values;
-        std::vector<int> Children;
-        bool HasParent;
-        bool Attached = false;
-        bool Done = false;
-    };
-    std::vector<TNode> nodes;
-    QHash<qint64, int> nodeOfKey;
-    std::vector<std::pair<int, qint64>> parentOf;
-    TField* key = dataSet.FieldByName(keyFieldName);
-    TField* parent = dataSet.FieldByName(parentFieldName);
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
-        TNode node{dataSet.RecNo(), {}, {}, !parent->IsNull()};
-        for (TField* field : fields)
-            node.Values.push_back(field->AsFloat());
-        nodeOfKey.insert(key->AsInteger(), int(nodes.size()));
-        if (node.HasParent)
-            parentOf.emplace_back(int(nodes.size()), parent->AsInteger());
-        nodes.push_back(std::move(node));
-    }
-    for (const auto& [child, parentKey] : parentOf) {
-        if (const auto found = nodeOfKey.constFind(parentKey); found != nodeOfKey.constEnd()) {
-            nodes[*found].Children.push_back(child);
-            nodes[child].Attached = true;
-        }
-    }
-    std::function<const std::vector<double>&(int)> rollUp =
-        [&](int index) -> const std::vector<double>& {
-        TNode& node = nodes[index];
-        // Marked first: a parent loop stored by older versions ends here.
-        node.Done = true;
-        for (int child : node.Children) {
-            if (nodes[child].Done)
-                continue;
-            const std::vector<double>& sub = rollUp(child);
-            for (std::size_t i = 0; i < sub.size(); ++i)
-                node.Values[i] += sub[i];
-        }
-        return node.Values;
-    };
-    // Roots count in the totals; rows whose parent is missing head subtrees
-    // of their own that do not.
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        if (nodes[index].Attached)
-            continue;
-        const std::vector<double>& values = rollUp(int(index));
-        if (!nodes[index].HasParent)
-            for (std::size_t i = 0; i < values.size(); ++i)
-                totals[i] += values[i];
-    }
-    for (std::size_t index = 0; index < nodes.size(); ++index) {
-        if (!nodes[index].Done)
-            rollUp(int(index));
-        dataSet.SetRecNo(nodes[index].RecNo);
-        dataSet.Edit();
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            fields[i]->SetAsFloat(nodes[index].Values[i]);
-        dataSet.Post();
-    }
-    dataSet.First();
-    return totals;
-}
-
 QString AnalysisQuerySql(const TMSSQLScripts& scripts,
                          const std::vector<TReportCurrency>& currencies, const QString& where) {
     QString columns;
@@ -314,10 +245,10 @@ TAnalysisTotals BuildAnalysis(TClientDataSet& report, TADOConnection& connection
         report.FieldByName(QStringLiteral("Group"))
             ->SetAsString(row.FieldByName(QStringLiteral("Name"))->AsString());
     });
-    std::vector<TField*> currencyFields;
+    QStringList currencyFields;
     for (const TReportCurrency& currency : totals.Currencies)
-        currencyFields.push_back(report.FieldByName(CurrencyField(currency.Id)));
-    const std::vector<double> grand = RollUpReportTree(report, currencyFields, Id, ParentId);
+        currencyFields << CurrencyField(currency.Id);
+    const std::vector<double> grand = RollUpTreeTotals(report, currencyFields, Id, ParentId);
     for (std::size_t i = 0; i < totals.Currencies.size(); ++i) {
         totals.Currencies[i].Total = grand[i];
         totals.Converted += grand[i] * totals.Currencies[i].Curs;
@@ -378,15 +309,15 @@ std::vector<TPeriodColumn> BuildPeriodReport(TClientDataSet& report, TADOConnect
     report.FieldByName(Id)->SetVisible(false);
     report.FieldByName(ParentId)->SetVisible(false);
     report.FieldByName(QStringLiteral("Group"))->SetDisplayLabel(QStringLiteral("Группа"));
-    std::vector<TField*> monthFields;
+    QStringList monthFields;
     for (const TPeriodColumn& month : months) {
         TField* field = report.FieldByName(month.FieldName);
         field->SetDisplayLabel(LongMonthName(month.Month.month()) + " " +
                                QString::number(month.Month.year()) + QStringLiteral(" г."));
         field->SetDisplayFormat(AmountFormat);
-        monthFields.push_back(field);
+        monthFields << month.FieldName;
     }
-    const std::vector<double> grand = RollUpReportTree(report, monthFields, Id, ParentId);
+    const std::vector<double> grand = RollUpTreeTotals(report, monthFields, Id, ParentId);
     for (std::size_t i = 0; i < months.size(); ++i)
         months[i].Total = grand[i];
     report.EnableControls();

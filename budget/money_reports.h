@@ -24,8 +24,6 @@
 
 class TADOConnection;
 class TClientDataSet;
-class TDataSet;
-class TField;
 class TMSSQLScripts;
 
 // The reports' filter fragment: "AND ((1=1)" + the filter's conditions + ")",
@@ -38,13 +36,6 @@ QString ReportCondition(const QString& filterConditions, int databaseId = -1);
 // a transfer touching one of them. It is one parenthesised term, so the
 // filter's other conditions bind to all of it; empty with no account marked.
 QString AccountNodeCondition(const QList<int>& accountIds, const QString& movements = "DD");
-
-// Every row's `fields` become its own value plus the rolled-up values of its
-// child rows (whose parent field holds its key), recursively. Returns the
-// grand total of each field: the sum over the root rows (empty parent). A
-// row whose parent is not in the set is not counted; NULL counts as 0.
-std::vector<double> RollUpReportTree(TDataSet& dataSet, const std::vector<TField*>& fields,
-                                     const QString& keyFieldName, const QString& parentFieldName);
 
 // A live currency of the reports: its rate now relative to the reduction
 // currency's, and its grand total in the report.

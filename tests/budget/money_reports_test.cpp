@@ -304,39 +304,6 @@ TEST(ReportPeriodRange, BeginStopsAtTheEndMonth) {
             << each.Begin.toString(Qt::ISODate).toStdString();
 }
 
-TEST(ReportTreeRollUp, ChildrenBeforeParentsAndOrphans) {
-    TClientDataSet tree;
-    tree.FieldDefs().Add("id", ftInteger);
-    tree.FieldDefs().Add("Parent_ID", ftInteger);
-    tree.FieldDefs().Add("A", ftFloat);
-    tree.FieldDefs().Add("B", ftFloat);
-    tree.CreateDataSet();
-    std::vector<TField*> fields{tree.FieldByName("A"), tree.FieldByName("B")};
-    EXPECT_EQ(RollUpReportTree(tree, fields, "id", "Parent_ID"), std::vector<double>({0, 0}));
-
-    // 3 > 2 > 1 written children first; 5 hangs under the missing 9; B of 4 is NULL.
-    const std::vector<std::tuple<int, std::optional<int>, double, std::optional<double>>> rows{
-        {1, 2, 1, 10},  {2, 3, 2, 20},   {3, {}, 4, 40},
-        {4, {}, 8, {}}, {5, 9, 16, 160}, {6, 5, 32, 0}};
-    for (const auto& [id, parent, a, b] : rows) {
-        tree.Append();
-        tree.FieldByName("id")->SetAsInteger(id);
-        if (parent)
-            tree.FieldByName("Parent_ID")->SetAsInteger(*parent);
-        tree.FieldByName("A")->SetAsFloat(a);
-        if (b)
-            tree.FieldByName("B")->SetAsFloat(*b);
-        tree.Post();
-    }
-    EXPECT_EQ(RollUpReportTree(tree, fields, "id", "Parent_ID"), std::vector<double>({15, 70}));
-    EXPECT_EQ(RowsOf(tree, "id", {"A", "B"}), (TReportRows{{1, {"1.00", "10.00"}},
-                                                           {2, {"3.00", "30.00"}},
-                                                           {3, {"7.00", "70.00"}},
-                                                           {4, {"8.00", "0.00"}},
-                                                           {5, {"48.00", "160.00"}},
-                                                           {6, {"32.00", "0.00"}}}));
-}
-
 // ---------------------------------------------------------------- demo year
 
 struct TMovement {
