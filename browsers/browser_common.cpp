@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
+#include <QEventLoop>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -208,4 +210,18 @@ void RouteShortcuts(QWidget* window, QWidget* focused) {
             action->setProperty("ownShortcut", QVariant::fromValue(shortcut));
         action->setShortcut(taken.contains(shortcut) ? QKeySequence() : shortcut);
     }
+}
+
+void RunModal(QWidget& window, const bool& modal) {
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&window, &modal, &loop] {
+        if (!modal || !window.isVisible())
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    window.setWindowModality(Qt::NonModal);
 }

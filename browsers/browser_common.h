@@ -59,6 +59,10 @@ void SetLinkOfRows(TDataSet& dataSet, const QString& keyField, const QString& li
 // the users table of the database with that index.
 void ShowRowUsers(const TDataSet& dataSet, int databaseIndex);
 
+// Shows the window application-modal and returns once it is hidden or the
+// flag (the window's "shown modally") goes false; the modality is undone.
+void RunModal(QWidget& window, const bool& modal);
+
 // Gives a form docked inside the window the keys first: while the focus is
 // in it, the window's actions lose the shortcuts the inner form has itself.
 void RouteShortcuts(QWidget* window, QWidget* focused);

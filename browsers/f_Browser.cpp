@@ -25,7 +25,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1360,18 +1359,8 @@ void TFormBrowser::closeEvent(QCloseEvent* event) {
 int TFormBrowser::ShowModal() {
     modalResult_ = mrNone;
     modal_ = true;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (!modal_ || !isVisible())
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
+    RunModal(*this, modal_);
     modal_ = false;
-    setWindowModality(Qt::NonModal);
     return modalResult_;
 }
 

@@ -31,7 +31,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -1908,18 +1907,8 @@ void TFormRegisterBrowserBase::closeEvent(QCloseEvent* event) {
 int TFormRegisterBrowserBase::ShowModal() {
     modalResult_ = mrNone;
     modal_ = true;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (!modal_ || !isVisible())
-            loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
+    RunModal(*this, modal_);
     modal_ = false;
-    setWindowModality(Qt::NonModal);
     return modalResult_;
 }
 
