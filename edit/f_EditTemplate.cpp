@@ -8,6 +8,7 @@
 #include "platform/db/data_set.h"
 #include "platform/widgets/cursor_guard.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/number_edit.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -325,6 +326,11 @@ void TFormEditTemplate::SetCanEditRow(TCanEditRow canEditRow) {
 }
 
 bool TFormEditTemplate::SaveRow() {
+    // A number typed just before a shortcut or a button saves is still in
+    // its edit: take it in first; a text that is no number stops the save.
+    for (TNumberEdit* number : findChildren<TNumberEdit*>())
+        if (!number->Commit())
+            return false;
     if (!EditController->CheckValues())
         return false;
     // A row the database refuses is dropped, not left half-posted; the
