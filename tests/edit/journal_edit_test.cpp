@@ -5,6 +5,7 @@
 #include "edit/DictionaryLookup.h"
 #include "edit/edit_forms.h"
 #include "edit/f_EditTemplate.h"
+#include "meta/BaseClasses.h"
 #include "meta/RegisterQuery.h"
 #include "platform/format/number_format.h"
 #include "platform/widgets/date_time_edit.h"
@@ -185,6 +186,44 @@ TEST_F(JournalEdit, RatesAreAddedEditedCopiedAndViewedThroughTheJournal) {
         EXPECT_EQ(RateRow(id), QStringLiteral("14|04.03.2025|92,5"));
     }
     EXPECT_EQ(Scalar(count).toInt(), stored + 2);
+}
+
+TEST_F(JournalEdit, RangeAndDateChecksKeepTheEditorOpenAndWriteNothing) {
+    TFormRegisterBrowser& journal = Journal();
+    TMetaColumn& rate = *journal.MainTable()->FindColumn(QStringLiteral("Course"));
+    TMetaColumn& date = *journal.MainTable()->FindColumn(QStringLiteral("Date"));
+    rate.MinValue = 1;
+    rate.MaxValue = 100;
+    date.MinValue = QStringLiteral("01.01.2000");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Course");
+    const QString stored = Scalar(count);
+    const QString currency = Scalar(QStringLiteral("SELECT Name FROM Currency WHERE id = 12"));
+
+    const QStringList messages = InEditor([&] { journal.actAdd->trigger(); },
+                                          [&](TFormEditTemplate& form) {
+                                              ChooseCurrency(form, currency);
+                                              ChooseDate(form, QDate(2025, 3, 4));
+                                              TypeRate(form, QStringLiteral("0,5"));
+                                              form.btnOK->click();
+                                              EXPECT_TRUE(form.isVisible());
+                                              TypeRate(form, QStringLiteral("50"));
+                                              ChooseDate(form, QDate(1999, 12, 31));
+                                              form.actSaveAndCreate->trigger();
+                                              EXPECT_TRUE(form.isVisible());
+                                              date.MinValue = QVariant();
+                                              date.Required = false;
+                                              ChooseDate(form, QDate(1850, 1, 1));
+                                              form.btnOK->click();
+                                              EXPECT_TRUE(form.isVisible());
+                                          });
+    date.Required = true;
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("WarningBox: Недопустимое значение поля \"Курс\"!\r\n"
+                                          "Значение должно быть больше 1 и меньше 100"),
+                           QStringLiteral("WarningBox: Недопустимое значение поля \"Дата\"!\r\n"
+                                          "Значение должно быть больше 01.01.2000"),
+                           QStringLiteral("WarningBox: Неверная дата!")}));
+    EXPECT_EQ(Scalar(count), stored);
 }
 
 } // namespace
