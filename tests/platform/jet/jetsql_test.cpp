@@ -127,4 +127,39 @@ TEST_F(JetsqlTest, RefusesWhatIsNotAReadableFile) {
     EXPECT_FALSE(run.err.contains(u"монопольно")) << run.err.toStdString();
 }
 
+// Options stand anywhere on the line and "--" ends them; a wrong line is
+// refused with its reason and the usage before any file is touched.
+TEST_F(JetsqlTest, ReadsItsOptionsWhereverTheyStand) {
+    ASSERT_EQ(jetsql({"--create", file(), "CREATE TABLE T (N LONG)"}).status, 0);
+    ShellRun run = jetsql({file(), "--exclusive", "ALTER DATABASE PASSWORD pw null"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(jetsql({file(), "SELECT N FROM T", "--password", "pw"}).out, QStringLiteral("N\n"));
+
+    const QString dashed = dir.filePath(QStringLiteral("--старая база.mdb"));
+    ASSERT_TRUE(QFile::copy(file(), dashed));
+    EXPECT_EQ(jetsql({"--password", "pw", "--", dashed, "SELECT N FROM T"}).out,
+              QStringLiteral("N\n"));
+
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Использование: jetsql"},
+        {{file(), "-h"}, 0, "Использование: jetsql"},
+        {{"--paswsord", "pw", file(), "SELECT 1"}, 2, "Неизвестный параметр «--paswsord»."},
+        {{file(), "SELECT 1", "--password"}, 2, "После --password нужен пароль."},
+        {{"--create"}, 2, "Не указан файл базы данных."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        run = jetsql(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        const QString shown = c.status == 0 ? run.out : run.err;
+        EXPECT_TRUE(shown.startsWith(c.firstLine)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"Использование: jetsql")) << shown.toStdString();
+    }
+}
+
 } // namespace
