@@ -103,6 +103,15 @@ void AttachCurrentDatabase(TADOConnection* connection) {
         database->Connection = connection;
 }
 
+// A start that fails after the splash showed takes the splash down, so that
+// it does not stand over the message.
+void CloseSplashWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::SplashScreen)
+            window->close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +148,7 @@ int main(int argc, char** argv) {
     try {
         session.DataModuleCreate();
     } catch (const std::exception& error) {
+        CloseSplashWindows();
         ShowError(QString::fromUtf8(error.what()));
         return 1;
     }
