@@ -963,7 +963,10 @@ QVariant Statement::value(int index) const {
     case JetType::Memo:
         return text(index);
     case JetType::LongBinary:
-        return blob(index);
+        // A column another tool declared without a type holds any value.
+        if (storage == SQLITE_BLOB)
+            return blob(index);
+        break;
     case JetType::Null:
         break;
     }
@@ -986,7 +989,9 @@ QString Statement::plainText(int index) const {
     case JetType::Boolean:
         return boolean(index) ? QStringLiteral("-1") : QStringLiteral("0");
     case JetType::LongBinary:
-        return QString::fromLatin1(blob(index).toHex());
+        if (sqlite3_column_type(d->current(), index) == SQLITE_BLOB)
+            return QString::fromLatin1(blob(index).toHex());
+        break;
     case JetType::Text:
     case JetType::Memo:
     case JetType::DateTime:
