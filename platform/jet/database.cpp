@@ -7,6 +7,7 @@
 #include "platform/jet/schema.h"
 #include "platform/jet/translator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -328,6 +329,15 @@ Database::~Database() {
 void Database::create(const QString& path, const QString& password) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+    // SQLite says only that it cannot open the file; the folder says why.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir())
+        throw Error(QStringLiteral("Не удается создать файл базы данных: папки «%1» нет.")
+                        .arg(QDir::toNativeSeparators(folder.filePath())));
+    if (!folder.isWritable())
+        throw Error(QStringLiteral("Не удается создать файл базы данных: нет права на запись в "
+                                   "папку «%1».")
+                        .arg(QDir::toNativeSeparators(folder.filePath())));
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

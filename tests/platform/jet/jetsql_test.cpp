@@ -162,4 +162,26 @@ TEST_F(JetsqlTest, ReadsItsOptionsWhereverTheyStand) {
     }
 }
 
+// A file that cannot be made is refused with the folder's reason.
+TEST_F(JetsqlTest, CreationNamesTheFolderThatStopsIt) {
+    const QString missing = dir.filePath(QStringLiteral("нет такой/база.mdb"));
+    ShellRun run = jetsql({"--create", missing, "SELECT 1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("Не удается создать файл базы данных: папки «%1» нет.\n")
+                           .arg(dir.filePath(QStringLiteral("нет такой"))));
+
+    const QString locked = dir.filePath(QStringLiteral("только чтение"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+    run = jetsql({"--create", locked + QStringLiteral("/база.mdb"), "SELECT 1"}, {}, dropRoot);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("нет права на запись в папку «%1»").arg(locked)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QDir(locked).isEmpty());
+}
+
 } // namespace
