@@ -145,6 +145,7 @@ int TdmCopy::Run() {
         if (!FindFiles())
             return 0;
         OpenConnections();
+        RequireCommonTables();
         if (Parameters.ImportMode)
             BackupSource();
         LockTargetForCopy();
@@ -250,6 +251,20 @@ void TdmCopy::BackupSource() {
     }
     QFile::remove(building);
     QFile::remove(building + QStringLiteral("-journal"));
+}
+
+// Any SQLite file opens: two files without a table in common are not an old
+// and a new database of the program, and an upgrade would otherwise put an
+// empty file in the place of the old one and call that done.
+void TdmCopy::RequireCommonTables() const {
+    for (const QString& name : ConnectionOld.tableNames()) {
+        if (ShouldCopy(name) && ConnectionNew.findTable(name))
+            return;
+    }
+    throw jet::Error(QStringLiteral("Копирование из базы данных «%1» в базу данных «%2» "
+                                    "невозможно: в них нет ни одной общей таблицы, одна из них "
+                                    "не является базой данных программы.")
+                         .arg(Native(SourceFile), Native(TargetFile)));
 }
 
 void TdmCopy::CopyAllTables() {

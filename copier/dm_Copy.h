@@ -51,6 +51,7 @@ private:
     static void RequireNoOtherHolder(const QString& path);
     void LockTargetForCopy();
     void BackupSource();
+    void RequireCommonTables() const;
     void CopyAllTables();
     void CopyTable(const jet::TableInfo& source, const jet::TableInfo& target);
     void CopyRows(const QString& tableName, const std::vector<jet::ColumnInfo>& columns);

@@ -6,6 +6,7 @@
 // The upgrade shows no window and needs no display, so that an install
 // script or a session over ssh can run it: its errors go to standard error.
 // The import shows its progress window and its errors in message boxes too.
+// "--help" prints the usage.
 #include "copier/copy_parameters.h"
 #include "copier/dm_Copy.h"
 #include "platform/desktop/program_icon.h"
@@ -14,12 +15,34 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+const char* const kUsage =
+    "Использование: migrato [СТАРАЯ_БАЗА СТАРЫЙ_ПАРОЛЬ НОВАЯ_БАЗА НОВЫЙ_ПАРОЛЬ [1]]\n"
+    "  Пароль «-» читается из стандартного ввода, по строке на пароль; «1» - импорт.\n"
+    "  Без параметров обновляет Data.mdb из DataNew.mdb в папке программы.\n";
+
+bool AsksForHelp(int argc, char** argv) {
+    return argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+// A file name in the place of the old or the new database that starts with
+// "--" and names no file is an option this program does not know.
+const char* UnknownOption(int argc, char** argv) {
+    for (int i : {1, 3}) {
+        if (i < argc && std::strncmp(argv[i], "--", 2) == 0 &&
+            !QFileInfo::exists(QString::fromLocal8Bit(argv[i])))
+            return argv[i];
+    }
+    return nullptr;
+}
 
 // The fifth argument, "1", asks for an import.
 bool AsksForImport(int argc, char** argv) {
@@ -68,5 +91,13 @@ int RunImport(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (const char* option = UnknownOption(argc, argv)) {
+        std::fprintf(stderr, "Неизвестный параметр «%s».\n%s", option, kUsage);
+        return 2;
+    }
     return AsksForImport(argc, argv) ? RunImport(argc, argv) : RunUpgrade(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "platform/db/data_source.h"
+#include "platform/jet/database.h"
 #include "platform/widgets/cursor_guard.h"
 #include "shell/f_Splash.h"
 #include "shell/themes.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -161,6 +163,7 @@ void TdmMain::DataModuleCreate() {
         Connected = false;
         return;
     }
+    RequireUsersTable(*connector->Connection);
     WriteVersion();
     ShowSplash();
     ConnectInfo().Connection = connector->Connection;
@@ -279,6 +282,20 @@ void TdmMain::ReadUser() {
         info.Login = qryGetIdUser->FieldByName(QStringLiteral("Login"))->AsString();
     }
     qryGetIdUser->Close();
+}
+
+// Any SQLite file opens as a database file; one without the users' table,
+// which every database of the program has, is another program's, and the
+// user could not even be looked up in it.
+void TdmMain::RequireUsersTable(const TADOConnection& connection) {
+    if (DatabaseKind != dkAccess)
+        return;
+    QStringList tables;
+    connection.GetTableNames(tables);
+    if (!tables.contains(QStringLiteral("_users"), Qt::CaseInsensitive))
+        throw EConnectError(QStringLiteral("Файл «%1» не является базой данных программы: в нём "
+                                           "нет таблицы пользователей «_users».")
+                                .arg(QDir::toNativeSeparators(connection.Database().path())));
 }
 
 void TdmMain::WriteVersion() {

@@ -28,8 +28,9 @@ public:
     ~TdmMain() override;
 
     // The start-up: connect, identify the user, load the rights, read the
-    // theme. Raises EConnectError when the connector cannot start and a
-    // database error when the user cannot be looked up.
+    // theme. Raises EConnectError when the connector cannot start or the file
+    // is no database of the program, and a database error when the user
+    // cannot be looked up.
     void DataModuleCreate();
 
     TADOConnection* Connection;
@@ -76,6 +77,7 @@ private:
     int CandidateUserId(int connectResult, int remembered);
     int RememberedUserId();
     int ChooseUserInWindow(int remembered);
+    static void RequireUsersTable(const TADOConnection& connection);
     void ReadUser();
     void WriteVersion();
     void ReadThemeName();

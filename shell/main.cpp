@@ -1,9 +1,10 @@
 // Kavrel's entry sequence. "kavrel --create-database FILE [--demo]" creates
 // a database file (with --demo, a year of a family's budget) and ends;
 // "kavrel --print-sql FILE NAME" prints the select of a journal or
-// dictionary and ends; both need no display. Any other command line starts
-// the program, whose first parameter may be a connection string and the
-// second a user id.
+// dictionary and ends; "kavrel --help" prints the usage. None of them needs a
+// display. An unknown option is refused with the usage. Any
+// other command line starts the program, whose first parameter may be a
+// connection string and the second a user id.
 #include "browsers/f_RegisterBrowser.h"
 #include "budget/database_builder.h"
 #include "budget/dm_Cash.h"
@@ -27,10 +28,31 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace {
+
+const char* const kUsage = "Использование:\n"
+                           "  kavrel [СТРОКА_ПОДКЛЮЧЕНИЯ [КОД_ПОЛЬЗОВАТЕЛЯ]]\n"
+                           "  kavrel --create-database ФАЙЛ [--demo]\n"
+                           "  kavrel --print-sql ФАЙЛ ИМЯ [--password ПАРОЛЬ]\n"
+                           "  kavrel --help\n";
+
+bool AsksForHelp(int argc, char** argv) {
+    return argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+}
+
+// What is left after Qt has taken its own options (-platform, -style...): a
+// connection string or a user id never starts with "--".
+QString UnknownOption() {
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(QLatin1String("--")))
+            return argument;
+    }
+    return {};
+}
 
 bool AsksForNewDatabase(int argc, char** argv) {
     return argc > 1 && std::strcmp(argv[1], "--create-database") == 0;
@@ -81,9 +103,22 @@ void AttachCurrentDatabase(TADOConnection* connection) {
         database->Connection = connection;
 }
 
+// A start that fails after the splash showed takes the splash down, so that
+// it does not stand over the message.
+void CloseSplashWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::SplashScreen)
+            window->close();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (AsksForNewDatabase(argc, argv))
         return CreateDatabaseFromCommandLine(argc, argv);
     if (AsksForPrintout(argc, argv))
@@ -91,6 +126,10 @@ int main(int argc, char** argv) {
 
     const std::unique_ptr<QApplication> application =
         CreateWindowApplication(argc, argv, QStringLiteral("Kavrel"));
+    if (const QString option = UnknownOption(); !option.isEmpty()) {
+        QTextStream(stderr) << "Неизвестный параметр «" << option << "».\n" << kUsage;
+        return 2;
+    }
     UseProgramSettings();
     InstallQtTranslations();
     SetProgramIcon(QStringLiteral("kavrel"));
@@ -109,6 +148,7 @@ int main(int argc, char** argv) {
     try {
         session.DataModuleCreate();
     } catch (const std::exception& error) {
+        CloseSplashWindows();
         ShowError(QString::fromUtf8(error.what()));
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "platform/jet/schema.h"
 #include "platform/jet/translator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -328,6 +329,15 @@ Database::~Database() {
 void Database::create(const QString& path, const QString& password) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+    // SQLite says only that it cannot open the file; the folder says why.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir())
+        throw Error(QStringLiteral("Не удается создать файл базы данных: папки «%1» нет.")
+                        .arg(QDir::toNativeSeparators(folder.filePath())));
+    if (!folder.isWritable())
+        throw Error(QStringLiteral("Не удается создать файл базы данных: нет права на запись в "
+                                   "папку «%1».")
+                        .arg(QDir::toNativeSeparators(folder.filePath())));
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -963,7 +973,10 @@ QVariant Statement::value(int index) const {
     case JetType::Memo:
         return text(index);
     case JetType::LongBinary:
-        return blob(index);
+        // A column another tool declared without a type holds any value.
+        if (storage == SQLITE_BLOB)
+            return blob(index);
+        break;
     case JetType::Null:
         break;
     }
@@ -986,7 +999,9 @@ QString Statement::plainText(int index) const {
     case JetType::Boolean:
         return boolean(index) ? QStringLiteral("-1") : QStringLiteral("0");
     case JetType::LongBinary:
-        return QString::fromLatin1(blob(index).toHex());
+        if (sqlite3_column_type(d->current(), index) == SQLITE_BLOB)
+            return QString::fromLatin1(blob(index).toHex());
+        break;
     case JetType::Text:
     case JetType::Memo:
     case JetType::DateTime:

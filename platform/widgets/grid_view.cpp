@@ -18,6 +18,9 @@ template <typename TItemView> void SetUpRows(TItemView& view) {
     view.setSelectionMode(QAbstractItemView::SingleSelection);
     view.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::SelectedClicked);
+    // The arrows walk the cells; Tab goes on to the next control, or a
+    // keyboard user could never leave the grid.
+    view.setTabKeyNavigation(false);
 }
 
 } // namespace
@@ -25,6 +28,12 @@ template <typename TItemView> void SetUpRows(TItemView& view) {
 template <typename TItemView>
 TOwnedView<TItemView>::TOwnedView(TDataGridBase& owner) : TItemView(&owner), owner_(owner) {
     SetUpRows(*this);
+}
+
+template <typename TItemView> void TOwnedView<TItemView>::showEvent(QShowEvent* event) {
+    TItemView::showEvent(event);
+    if (!owner_.accessibleName().isEmpty())
+        this->setAccessibleName(owner_.accessibleName());
 }
 
 template <typename TItemView> void TOwnedView<TItemView>::keyPressEvent(QKeyEvent* event) {

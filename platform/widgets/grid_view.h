@@ -14,12 +14,14 @@
 class TDataGridBase;
 class TGridHeader;
 
-// Keys, presses and the current row go through the owner first.
+// Keys, presses and the current row go through the owner first. The view,
+// which takes the focus, is read to a screen reader by the owner's name.
 template <typename TItemView> class TOwnedView : public TItemView {
 public:
     explicit TOwnedView(TDataGridBase& owner);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -362,6 +362,25 @@ INSTANTIATE_TEST_SUITE_P(
                         WriteFile(t.target, "Kavrel budget\n");
                     },
                     Upgrade, "не является базой данных"},
+        // Plain SQLite files of another program open, but are no databases of ours.
+        FailureCase{"SourceIsAnotherProgramsDatabase",
+                    [](CopyTest& t) {
+                        t.CreateFiles();
+                        QFile::remove(t.source);
+                        CreateDatabase(t.source, QStringLiteral("CREATE TABLE Notes (id LONG)"));
+                    },
+                    Upgrade,
+                    "Копирование из базы данных «{source}» в базу данных «{target}» невозможно: "
+                    "в них нет ни одной общей таблицы"},
+        FailureCase{"TargetIsAnotherProgramsDatabase",
+                    [](CopyTest& t) {
+                        t.CreateFiles();
+                        QFile::remove(t.target);
+                        CreateDatabase(t.target, QStringLiteral("CREATE TABLE Notes (id LONG)"));
+                    },
+                    Upgrade,
+                    "Копирование из базы данных «{source}» в базу данных «{target}» невозможно: "
+                    "в них нет ни одной общей таблицы"},
         // The last table fails half-way: the tables copied before it roll back too.
         FailureCase{"ErrorInTheMiddleOfATable",
                     [](CopyTest& t) {

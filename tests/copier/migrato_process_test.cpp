@@ -147,6 +147,22 @@ protected:
     QProcess process;
 };
 
+// "--help" prints the usage; an option it does not know, in the place of a
+// file that does not exist, is refused before any file is touched.
+TEST_F(MigratoProcessTest, PrintsTheUsageAndRefusesUnknownOptions) {
+    const QByteArray targetBytes = ContentOf(target);
+    const TProgramRun help = RunUpgrade({QStringLiteral("--help")});
+    EXPECT_EQ(help.ExitCode, 0) << help.Errors.toStdString();
+    EXPECT_TRUE(help.Output.startsWith(QStringLiteral("Использование: migrato")));
+
+    const TProgramRun unknown =
+        RunUpgrade({QStringLiteral("--import"), QString(), target, QString()});
+    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_TRUE(unknown.Errors.startsWith(QStringLiteral("Неизвестный параметр «--import».\n")))
+        << unknown.Errors.toStdString();
+    EXPECT_EQ(ContentOf(target), targetBytes);
+}
+
 TEST_F(MigratoProcessTest, ImportEndsSilentlyWithStatusZero) {
     AddMovements(source, 1000);
     Start(QStringLiteral("1"));

@@ -91,4 +91,23 @@ TEST_F(CommandLineTest, AKilledCreationLeavesNoDatabaseBehind) {
     EXPECT_GT(count.int64(0), 100);
 }
 
+// "--help" needs no display; an unknown option ends the program with the
+// usage before any window or file is opened, Qt's own options pass.
+TEST_F(CommandLineTest, PrintsTheUsageAndRefusesUnknownOptions) {
+    const TProgramRun help = RunKavrel({QStringLiteral("--help")});
+    EXPECT_EQ(help.ExitCode, 0) << help.Errors.toStdString();
+    EXPECT_TRUE(help.Output.startsWith(QStringLiteral("Использование:\n")));
+    EXPECT_TRUE(help.Output.contains(QStringLiteral("kavrel --create-database ФАЙЛ [--demo]")));
+
+    QProcessEnvironment offscreen = WithoutDisplay();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const TProgramRun unknown = RunKavrel(
+        {QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--demo")}, offscreen);
+    EXPECT_EQ(unknown.Status, QProcess::NormalExit);
+    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_TRUE(unknown.Errors.contains(QStringLiteral("Неизвестный параметр «--demo».\n")))
+        << unknown.Errors.toStdString();
+    EXPECT_TRUE(unknown.Errors.contains(QStringLiteral("Использование:")));
+}
+
 } // namespace

@@ -8,8 +8,10 @@
 #include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
+#include "platform/jet/database.h"
 #include "tests/support/modal_answers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,6 +169,38 @@ TEST_F(SessionTest, StartWithoutAnyConnectionEndsQuietly) {
     EXPECT_FALSE(session_->RightChecker);
     ASSERT_EQ(answers.Messages.size(), 1) << "the login windows were cancelled";
     EXPECT_TRUE(answers.Messages[0].startsWith(QStringLiteral("ErrorBox: Нет соединения")));
+}
+
+// Another program's SQLite file opens like ours: the start ends with a
+// message naming it before the splash shows, and the file stays as it was.
+TEST_F(SessionTest, StartOnAnotherProgramsDatabaseEndsWithAMessage) {
+    const QString foreign = folder_.filePath(QStringLiteral("Заметки.mdb"));
+    {
+        jet::Database db;
+        db.open(foreign, {.create = true});
+        db.execute(QStringLiteral("CREATE TABLE Notes (id LONG)"));
+    }
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    session_->Parameters = {QStringLiteral("kavrel"),
+                            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                                foreign};
+    bool splashShown = false;
+    session_->ShowSplash = [&] { splashShown = true; };
+    try {
+        session_->DataModuleCreate();
+        ADD_FAILURE() << "the start went on";
+    } catch (const EConnectError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Файл «%1» не является базой данных программы: "
+                                                  "в нём нет таблицы пользователей «_users».")
+                                       .arg(foreign));
+    }
+    EXPECT_FALSE(splashShown);
+    session_.reset();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(SessionTest, ThemeNameComesFromTheSettings) {

@@ -2,6 +2,8 @@
 //
 //   jetsql [--password P] [--create] [--exclusive] [--translate] FILE [STATEMENT ...]
 //
+// Options may stand anywhere on the line; "--" ends them. --help prints the
+// usage.
 // --create makes FILE when it does not exist, with the password P when one
 // is given; --exclusive opens it for this run alone, as changing the password
 // with ALTER DATABASE PASSWORD needs.
@@ -31,32 +33,48 @@ struct Arguments {
     std::vector<QString> statements;
 };
 
-void printUsage() {
-    std::fputs("Использование: jetsql [--password ПАРОЛЬ] [--create] [--exclusive] [--translate] "
-               "ФАЙЛ [ИНСТРУКЦИЯ ...]\n",
-               stderr);
-}
+const char* const kUsage =
+    "Использование: jetsql [--password ПАРОЛЬ] [--create] [--exclusive] [--translate] "
+    "ФАЙЛ [ИНСТРУКЦИЯ ...]\n";
 
-bool parseArguments(int argc, char** argv, Arguments& args) {
+enum class Parsed { Run, Help, Wrong };
+
+// Options may stand anywhere; "--" ends them, so that a file or a statement
+// may itself begin with "--".
+Parsed parseArguments(int argc, char** argv, Arguments& args, QString& error) {
+    bool options = true;
     for (int i = 1; i < argc; ++i) {
         QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == u"--password" && i + 1 < argc) {
+        if (options && arg == u"--") {
+            options = false;
+        } else if (options && (arg == u"--help" || arg == u"-h")) {
+            return Parsed::Help;
+        } else if (options && arg == u"--password") {
+            if (i + 1 >= argc) {
+                error = QStringLiteral("После --password нужен пароль.");
+                return Parsed::Wrong;
+            }
             args.password = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == u"--create") {
+        } else if (options && arg == u"--create") {
             args.create = true;
-        } else if (arg == u"--exclusive") {
+        } else if (options && arg == u"--exclusive") {
             args.exclusive = true;
-        } else if (arg == u"--translate") {
+        } else if (options && arg == u"--translate") {
             args.translate = true;
-        } else if (args.file.isEmpty() && !arg.startsWith(u"--")) {
+        } else if (options && arg.startsWith(u"--")) {
+            error = QStringLiteral("Неизвестный параметр «%1».").arg(arg);
+            return Parsed::Wrong;
+        } else if (args.file.isEmpty()) {
             args.file = arg;
-        } else if (!args.file.isEmpty()) {
-            args.statements.push_back(arg);
         } else {
-            return false;
+            args.statements.push_back(arg);
         }
     }
-    return !args.file.isEmpty();
+    if (args.file.isEmpty()) {
+        error = QStringLiteral("Не указан файл базы данных.");
+        return Parsed::Wrong;
+    }
+    return Parsed::Run;
 }
 
 void run(jet::Database& db, const QString& sql, QTextStream& out) {
@@ -82,9 +100,16 @@ void run(jet::Database& db, const QString& sql, QTextStream& out) {
 
 int main(int argc, char** argv) {
     Arguments args;
-    if (!parseArguments(argc, argv, args)) {
-        printUsage();
+    QString error;
+    switch (parseArguments(argc, argv, args, error)) {
+    case Parsed::Help:
+        std::fputs(kUsage, stdout);
+        return 0;
+    case Parsed::Wrong:
+        std::fprintf(stderr, "%s\n%s", error.toUtf8().constData(), kUsage);
         return 2;
+    case Parsed::Run:
+        break;
     }
     if (args.statements.empty()) {
         QFile input;

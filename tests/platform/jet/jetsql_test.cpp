@@ -127,4 +127,61 @@ TEST_F(JetsqlTest, RefusesWhatIsNotAReadableFile) {
     EXPECT_FALSE(run.err.contains(u"монопольно")) << run.err.toStdString();
 }
 
+// Options stand anywhere on the line and "--" ends them; a wrong line is
+// refused with its reason and the usage before any file is touched.
+TEST_F(JetsqlTest, ReadsItsOptionsWhereverTheyStand) {
+    ASSERT_EQ(jetsql({"--create", file(), "CREATE TABLE T (N LONG)"}).status, 0);
+    ShellRun run = jetsql({file(), "--exclusive", "ALTER DATABASE PASSWORD pw null"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(jetsql({file(), "SELECT N FROM T", "--password", "pw"}).out, QStringLiteral("N\n"));
+
+    const QString dashed = dir.filePath(QStringLiteral("--старая база.mdb"));
+    ASSERT_TRUE(QFile::copy(file(), dashed));
+    EXPECT_EQ(jetsql({"--password", "pw", "--", dashed, "SELECT N FROM T"}).out,
+              QStringLiteral("N\n"));
+
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString firstLine;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Использование: jetsql"},
+        {{file(), "-h"}, 0, "Использование: jetsql"},
+        {{"--paswsord", "pw", file(), "SELECT 1"}, 2, "Неизвестный параметр «--paswsord»."},
+        {{file(), "SELECT 1", "--password"}, 2, "После --password нужен пароль."},
+        {{"--create"}, 2, "Не указан файл базы данных."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        run = jetsql(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        const QString shown = c.status == 0 ? run.out : run.err;
+        EXPECT_TRUE(shown.startsWith(c.firstLine)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u"Использование: jetsql")) << shown.toStdString();
+    }
+}
+
+// A file that cannot be made is refused with the folder's reason.
+TEST_F(JetsqlTest, CreationNamesTheFolderThatStopsIt) {
+    const QString missing = dir.filePath(QStringLiteral("нет такой/база.mdb"));
+    ShellRun run = jetsql({"--create", missing, "SELECT 1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("Не удается создать файл базы данных: папки «%1» нет.\n")
+                           .arg(dir.filePath(QStringLiteral("нет такой"))));
+
+    const QString locked = dir.filePath(QStringLiteral("только чтение"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
+    run = jetsql({"--create", locked + QStringLiteral("/база.mdb"), "SELECT 1"}, {}, dropRoot);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("нет права на запись в папку «%1»").arg(locked)))
+        << run.err.toStdString();
+    EXPECT_TRUE(QDir(locked).isEmpty());
+}
+
 } // namespace

@@ -238,4 +238,28 @@ TEST_F(OpeningTest, BusyTimeOutComesFromTheOpenOptions) {
     db.rollback();
 }
 
+// A column another tool made without a type holds numbers and text as well
+// as bytes; each reads back as what it holds.
+TEST_F(OpeningTest, UntypedColumnsOfOtherToolsReadAsWhatTheyHold) {
+    const QString path = file("untyped.db");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+    sqlite3_exec(raw,
+                 "CREATE TABLE T (n INTEGER PRIMARY KEY, v);"
+                 "INSERT INTO T (v) VALUES (1), (2.5), ('abc'), (x'00ff')",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+
+    jet::Database db;
+    db.open(path);
+    jet::Statement query = db.prepare("SELECT v FROM T ORDER BY n");
+    const QVariant values[] = {qint64(1), 2.5, QStringLiteral("abc"), QByteArray("\x00\xff", 2)};
+    const char* const texts[] = {"1", "2.5", "abc", "00ff"};
+    for (int row = 0; row < 4; ++row) {
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0), values[row]) << row;
+        EXPECT_EQ(query.plainText(0), QString::fromLatin1(texts[row])) << row;
+    }
+}
+
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -95,6 +98,47 @@ TEST(MessageBoxes, ConfirmationAndPlainBoxTakeTheCallersIconAndCaption) {
         "ОК");
     EXPECT_EQ(seen.Caption, QStringLiteral("Внимание!"));
     EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+}
+
+// A window that closes and deletes itself (a splash on its timer) while a box
+// stands over it: the program must not crash. A splash never owns the box, so
+// the message stays on screen until it is answered; a plain window takes its
+// box along.
+TEST(MessageBoxes, SurviveTheActiveWindowClosingItselfUnderThem) {
+    struct TCase {
+        Qt::WindowType Type;
+        bool BoxOutlivesWindow;
+    };
+    const TCase cases[] = {{Qt::SplashScreen, true}, {Qt::Window, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        auto* window = new QWidget(nullptr, c.Type);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const QPointer<QWidget> watched(window);
+
+        bool answeredAfterClose = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (watched) {
+                watched->close();
+                return;
+            }
+            answeredAfterClose = true;
+            box->defaultButton()->click();
+        });
+        poll.start(10);
+        const bool confirmed = ShowConfirmation("Нет соединения с базой данных");
+        poll.stop();
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_EQ(answeredAfterClose, c.BoxOutlivesWindow);
+        EXPECT_EQ(confirmed, c.BoxOutlivesWindow);
+    }
 }
 
 } // namespace
