@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kJournal = QStringLiteral("regDvizhenieDeneg");
@@ -99,6 +101,32 @@ public:
 private:
     TDataSet& data_;
 };
+
+// The branches of a tree view (rows with children), expanded and all.
+struct TBranches {
+    int Expanded = 0;
+    int All = 0;
+};
+
+TBranches BranchesOf(const QAbstractItemView* view) {
+    TBranches branches;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    if (tree == nullptr)
+        return branches;
+    const QAbstractItemModel* model = tree->model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex child = model->index(row, 0, parent);
+            if (!child.isValid() || !model->hasChildren(child))
+                continue;
+            ++branches.All;
+            branches.Expanded += tree->isExpanded(child) ? 1 : 0;
+            walk(child);
+        }
+    };
+    walk({});
+    return branches;
+}
 
 class RegisterBrowserTest : public TBrowserTest {
 protected:
@@ -191,6 +219,25 @@ TEST_F(RegisterBrowserTest, OpensItsColumnsEmptyAndReadsTheLiveRowsOnRefresh) {
         FAIL() << "an empty name opens nothing";
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Не задано название журнала");
+    }
+}
+
+TEST_F(RegisterBrowserTest, ExpandAndCollapseReachEveryGroupAndTheFixedColumns) {
+    auto browser = OpenJournal();
+    TJournalGrid& grid = *browser->grdRegister;
+    // Fixed before grouping: the fixed columns' view turns into a tree with the main one.
+    ASSERT_TRUE(FixColumn(grid, Col(*browser, "Summa")));
+    grid.GroupByColumn(Col(*browser, "Currency_ID*Name"));
+    ASSERT_NE(grid.FixedView(), nullptr);
+    for (const QAbstractItemView* view : {grid.View(), grid.FixedView()}) {
+        grid.FullCollapse();
+        TBranches branches = BranchesOf(view);
+        ASSERT_GT(branches.All, 1) << view->objectName().toStdString();
+        EXPECT_EQ(branches.Expanded, 0) << view->objectName().toStdString();
+        grid.FullExpand();
+        EXPECT_EQ(BranchesOf(view).Expanded, branches.All) << view->objectName().toStdString();
+        grid.FullCollapse();
+        EXPECT_EQ(BranchesOf(view).Expanded, 0) << view->objectName().toStdString();
     }
 }
 
@@ -558,7 +605,10 @@ protected:
               "4, 0)",
               "INSERT INTO [_Registers] ([object_id]) VALUES (290)",
               "INSERT INTO [_RegistersTables] ([id], [Register_id], [Table_id], [Parent_id], "
-              "[Link_Column_ID]) VALUES (2901, 290, 102, 0, 0)"})
+              "[Link_Column_ID]) VALUES (2901, 290, 102, 0, 0)",
+              "INSERT INTO [_RegistersColumns] ([ID], [RegisterTable_ID], [Column_ID], [Visible], "
+              "[Ord], [VisibleInGrid], [Status], [DisplayLabel], [Del]) VALUES (2901, 2901, "
+              "10201, -1, 1, -1, 0, 'Статья', 0)"})
             Execute(QString::fromUtf8(sql));
         browser = std::make_unique<TFormTreeRegisterBrowser>();
         browser->RegisterQuery->SetLocalName(QStringLiteral("regArticles"));
@@ -615,6 +665,17 @@ TEST_F(TreeRegisterBrowserTest, ShowsTheArticlesAsATreeAndMovesCutRowsUnderAnoth
     const QString rootParent = ParentOf(child);
     EXPECT_TRUE(rootParent.isEmpty() || rootParent == QStringLiteral("0"))
         << rootParent.toStdString();
+}
+
+TEST_F(TreeRegisterBrowserTest, ExpandAndCollapseReachEveryBranch) {
+    browser->actFullColapse->trigger();
+    TBranches branches = BranchesOf(browser->tlRegister->View());
+    ASSERT_GT(branches.All, 1) << "the articles nest";
+    EXPECT_EQ(branches.Expanded, 0);
+    browser->actFullExpand->trigger();
+    EXPECT_EQ(BranchesOf(browser->tlRegister->View()).Expanded, branches.All);
+    browser->actFullColapse->trigger();
+    EXPECT_EQ(BranchesOf(browser->tlRegister->View()).Expanded, 0);
 }
 
 TEST_F(TreeRegisterBrowserTest, TheFooterCommandSwitchesTheTreesFooter) {
