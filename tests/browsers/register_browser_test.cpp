@@ -320,12 +320,22 @@ TEST_F(RegisterBrowserTest, SearchFindsACellAndTheSubstringFilterKeepsMatchingRo
     EXPECT_EQ(browser->sbRegister->PanelText(3), QStringLiteral("Строк: ") + matching);
 }
 
-TEST_F(RegisterBrowserTest, DeletingARowHidesItAndMarksItDeleted) {
-    auto browser = OpenSelectAll();
+class DeletionTest : public RegisterBrowserTest, public testing::WithParamInterface<bool> {};
+
+// Opened by name as the main window opens it, and reading every column of
+// the main table.
+INSTANTIATE_TEST_SUITE_P(ByNameAndSelectAll, DeletionTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SelectAll" : "ByName";
+                         });
+
+TEST_P(DeletionTest, DeletingARowHidesItMarksItDeletedAndRestoringBringsItBack) {
+    auto browser = GetParam() ? OpenSelectAll() : OpenJournal();
     const int rows = browser->grdRegister->RowCount();
     const int id =
         Scalar(QStringLiteral("select max(id) from DvizhenieDeneg where Del = 0")).toInt();
     ASSERT_TRUE(browser->grdRegister->FocusKey(id));
+    EXPECT_EQ(browser->actDel->text(), QStringLiteral("Удалить"));
     TModalAnswers answers;
     answers.Run([&] { browser->actDel->trigger(); });
     EXPECT_EQ(answers.Messages,
@@ -343,6 +353,17 @@ TEST_F(RegisterBrowserTest, DeletingARowHidesItAndMarksItDeleted) {
     TGridRow row = browser->grdRegister->RowInfo(browser->grdRegister->FocusedIndex());
     row.Selected = false;
     EXPECT_EQ(browser->grdRegister->RowStyle(row).Background, QColor(192, 192, 192));
+
+    TModalAnswers restore;
+    restore.Run([&] { browser->actDel->trigger(); });
+    EXPECT_EQ(restore.Messages,
+              QStringList{QStringLiteral("ConfirmBox: Вы хотите восстановить запись?")});
+    EXPECT_EQ(Scalar(QStringLiteral("select Del from DvizhenieDeneg where id = %1").arg(id)),
+              QStringLiteral("False"));
+    browser->actIncludeDeleted->trigger();
+    EXPECT_EQ(browser->grdRegister->RowCount(), rows);
+    ASSERT_TRUE(browser->grdRegister->FocusKey(id));
+    EXPECT_EQ(browser->actDel->text(), QStringLiteral("Удалить"));
 }
 
 class EditorTest : public RegisterBrowserTest, public testing::WithParamInterface<int> {};
