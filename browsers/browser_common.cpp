@@ -106,6 +106,23 @@ void InvertDel(TDataSet& dataSet, const QString& keyField, int id) {
     dataSet.SetFiltered(filtered);
 }
 
+void StampRowEdit(TADOConnection* connection, const TMetaTable& table, const QString& keyField,
+                  int id) {
+    TADOQuery query;
+    query.SetParamCheck(false);
+    query.SetConnection(connection);
+    OpenQueryText(query, QStringLiteral("select ") + keyField +
+                             QStringLiteral(", Editor, DateEdit from ") +
+                             QualifiedTableName(table.Name) + QStringLiteral(" where ") + keyField +
+                             QStringLiteral(" = ") + QString::number(id));
+    if (query.IsEmpty())
+        return;
+    query.Edit();
+    query.FieldByName(QStringLiteral("Editor"))->SetAsInteger(ConnectInfo().UserId);
+    query.FieldByName(QStringLiteral("DateEdit"))->SetAsDateTime(QDateTime::currentDateTime());
+    query.Post();
+}
+
 bool DeleteChildRows(TADOConnection* connection, const TMetaTable& table, const QString& keyField,
                      const QString& parentField, int id) {
     TADOQuery query;

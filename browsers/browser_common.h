@@ -44,6 +44,10 @@ TADOConnection* ConnectionOfSet(const TDataSet& dataSet);
 // Flips the Del mark of the row with the key (found with the client filter
 // off), stamping Editor and DateEdit; the set's filter stays as it was.
 void InvertDel(TDataSet& dataSet, const QString& keyField, int id);
+// Stamps Editor and DateEdit on the table's row of the key, for sets that
+// change the row without reading those columns.
+void StampRowEdit(TADOConnection* connection, const TMetaTable& table, const QString& keyField,
+                  int id);
 // Marks every live descendant of the row deleted, level by level; true when
 // there was one. The row itself is never among them, even where older data
 // holds a loop of parents.

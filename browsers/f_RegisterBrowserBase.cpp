@@ -1603,6 +1603,14 @@ bool TFormRegisterBrowserBase::DeleteChildren(int id) {
                            ParentFieldName(), id);
 }
 
+// A journal opened by name reads its main table's Del but not the stamps.
+void TFormRegisterBrowserBase::StampMainRow(int id) {
+    const TMetaTable* table = MainTable();
+    if (table && (!dataSet_->FindField(QStringLiteral("Editor")) ||
+                  !dataSet_->FindField(QStringLiteral("DateEdit"))))
+        StampRowEdit(ConnectInfo().ConnectionOf(DatabaseIndex()), *table, KeyFieldName(), id);
+}
+
 void TFormRegisterBrowserBase::DeleteRecord() {
     if (!dataSet_ || !dataSet_->Active() || dataSet_->IsEmpty() ||
         !dataSet_->FindField(QStringLiteral("Del")))
@@ -1630,6 +1638,7 @@ void TFormRegisterBrowserBase::DeleteSeveral() {
                     !dataSet_->FieldByName(QStringLiteral("Del"))->AsBoolean())
                     children = DeleteChildren(id) || children;
                 InvertDel(*dataSet_, KeyFieldName(), id);
+                StampMainRow(id);
             }
         });
     } catch (...) {
@@ -1667,6 +1676,7 @@ void TFormRegisterBrowserBase::DeleteOne() {
             if (!deleted)
                 children = DeleteChildren(id);
             InvertDel(*dataSet_, KeyFieldName(), id);
+            StampMainRow(id);
         });
     } catch (...) {
         RefreshData();

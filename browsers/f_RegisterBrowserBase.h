@@ -343,6 +343,7 @@ private:
     void ChangeLink(int linkIndex);
     void DeleteSeveral();
     void DeleteOne();
+    void StampMainRow(int id);
     void RunCustomForm(IEditForm& form, int mode, const QVariant& parentId, bool asCopy,
                        bool readOnly);
     void RunGeneratedForm(int mode, const QVariant& parentId, int databaseIndex, bool asCopy,

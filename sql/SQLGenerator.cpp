@@ -128,10 +128,14 @@ QString TSQLGenerator::BoolLiteral(bool value) const {
 QString TSQLGenerator::RegisterFieldList(const TMetaTable& table, bool isRoot, bool selectAll,
                                          const QString& rootKey) const {
     QString fields;
+    const QString separator = u',' + LineBreak;
     if (isRoot)
         fields = selectAll ? TableRef(table) + QStringLiteral(".*") + LineBreak : rootKey;
+    // Deleting, restoring and painting deleted rows read the row's Del, which
+    // is no column of the metadata.
+    if (isRoot && !selectAll && table.UseDel)
+        fields += separator + TableRef(table) + QStringLiteral(".Del");
     const bool listPlain = !isRoot || !selectAll;
-    const QString separator = u',' + LineBreak;
     for (const auto& column : table.Columns) {
         if (!column->Visible)
             continue;

@@ -4,6 +4,7 @@
 #include "meta/BaseClasses.h"
 #include "meta/MetaRegistrator.h"
 #include "platform/db/ado_data_set.h"
+#include "platform/settings/registry.h"
 #include "platform/widgets/db_tree_list.h"
 #include "platform/widgets/window_utils.h"
 #include "tests/browsers/browser_fixture.h"
@@ -75,6 +76,11 @@ private:
 
 class DictionaryBrowserTest : public TBrowserTest {
 protected:
+    void SetUp() override {
+        TBrowserTest::SetUp();
+        // The suite shares one settings folder: no test sees another's layout.
+        TRegistry().DeleteKey(QStringLiteral("\\Software\\Ovro\\Forms\\Dictionary"));
+    }
     // Runs the step, typing the text into the edit form it opens and pressing OK.
     void Type(const QString& text, const std::function<void()>& step) {
         TModalAnswers answers;

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kJournal = QStringLiteral("regDvizhenieDeneg");
@@ -99,6 +101,32 @@ public:
 private:
     TDataSet& data_;
 };
+
+// The branches of a tree view (rows with children), expanded and all.
+struct TBranches {
+    int Expanded = 0;
+    int All = 0;
+};
+
+TBranches BranchesOf(const QAbstractItemView* view) {
+    TBranches branches;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    if (tree == nullptr)
+        return branches;
+    const QAbstractItemModel* model = tree->model();
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex child = model->index(row, 0, parent);
+            if (!child.isValid() || !model->hasChildren(child))
+                continue;
+            ++branches.All;
+            branches.Expanded += tree->isExpanded(child) ? 1 : 0;
+            walk(child);
+        }
+    };
+    walk({});
+    return branches;
+}
 
 class RegisterBrowserTest : public TBrowserTest {
 protected:
@@ -194,6 +222,25 @@ TEST_F(RegisterBrowserTest, OpensItsColumnsEmptyAndReadsTheLiveRowsOnRefresh) {
     }
 }
 
+TEST_F(RegisterBrowserTest, ExpandAndCollapseReachEveryGroupAndTheFixedColumns) {
+    auto browser = OpenJournal();
+    TJournalGrid& grid = *browser->grdRegister;
+    // Fixed before grouping: the fixed columns' view turns into a tree with the main one.
+    ASSERT_TRUE(FixColumn(grid, Col(*browser, "Summa")));
+    grid.GroupByColumn(Col(*browser, "Currency_ID*Name"));
+    ASSERT_NE(grid.FixedView(), nullptr);
+    for (const QAbstractItemView* view : {grid.View(), grid.FixedView()}) {
+        grid.FullCollapse();
+        TBranches branches = BranchesOf(view);
+        ASSERT_GT(branches.All, 1) << view->objectName().toStdString();
+        EXPECT_EQ(branches.Expanded, 0) << view->objectName().toStdString();
+        grid.FullExpand();
+        EXPECT_EQ(BranchesOf(view).Expanded, branches.All) << view->objectName().toStdString();
+        grid.FullCollapse();
+        EXPECT_EQ(BranchesOf(view).Expanded, 0) << view->objectName().toStdString();
+    }
+}
+
 TEST_F(RegisterBrowserTest, FootersAndGroupTotalsAreTheEnginesSums) {
     auto browser = OpenJournal();
     TJournalGrid& grid = *browser->grdRegister;
@@ -273,12 +320,22 @@ TEST_F(RegisterBrowserTest, SearchFindsACellAndTheSubstringFilterKeepsMatchingRo
     EXPECT_EQ(browser->sbRegister->PanelText(3), QStringLiteral("Строк: ") + matching);
 }
 
-TEST_F(RegisterBrowserTest, DeletingARowHidesItAndMarksItDeleted) {
-    auto browser = OpenSelectAll();
+class DeletionTest : public RegisterBrowserTest, public testing::WithParamInterface<bool> {};
+
+// Opened by name as the main window opens it, and reading every column of
+// the main table.
+INSTANTIATE_TEST_SUITE_P(ByNameAndSelectAll, DeletionTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SelectAll" : "ByName";
+                         });
+
+TEST_P(DeletionTest, DeletingARowHidesItMarksItDeletedAndRestoringBringsItBack) {
+    auto browser = GetParam() ? OpenSelectAll() : OpenJournal();
     const int rows = browser->grdRegister->RowCount();
     const int id =
         Scalar(QStringLiteral("select max(id) from DvizhenieDeneg where Del = 0")).toInt();
     ASSERT_TRUE(browser->grdRegister->FocusKey(id));
+    EXPECT_EQ(browser->actDel->text(), QStringLiteral("Удалить"));
     TModalAnswers answers;
     answers.Run([&] { browser->actDel->trigger(); });
     EXPECT_EQ(answers.Messages,
@@ -296,6 +353,17 @@ TEST_F(RegisterBrowserTest, DeletingARowHidesItAndMarksItDeleted) {
     TGridRow row = browser->grdRegister->RowInfo(browser->grdRegister->FocusedIndex());
     row.Selected = false;
     EXPECT_EQ(browser->grdRegister->RowStyle(row).Background, QColor(192, 192, 192));
+
+    TModalAnswers restore;
+    restore.Run([&] { browser->actDel->trigger(); });
+    EXPECT_EQ(restore.Messages,
+              QStringList{QStringLiteral("ConfirmBox: Вы хотите восстановить запись?")});
+    EXPECT_EQ(Scalar(QStringLiteral("select Del from DvizhenieDeneg where id = %1").arg(id)),
+              QStringLiteral("False"));
+    browser->actIncludeDeleted->trigger();
+    EXPECT_EQ(browser->grdRegister->RowCount(), rows);
+    ASSERT_TRUE(browser->grdRegister->FocusKey(id));
+    EXPECT_EQ(browser->actDel->text(), QStringLiteral("Удалить"));
 }
 
 class EditorTest : public RegisterBrowserTest, public testing::WithParamInterface<int> {};
@@ -558,7 +626,10 @@ protected:
               "4, 0)",
               "INSERT INTO [_Registers] ([object_id]) VALUES (290)",
               "INSERT INTO [_RegistersTables] ([id], [Register_id], [Table_id], [Parent_id], "
-              "[Link_Column_ID]) VALUES (2901, 290, 102, 0, 0)"})
+              "[Link_Column_ID]) VALUES (2901, 290, 102, 0, 0)",
+              "INSERT INTO [_RegistersColumns] ([ID], [RegisterTable_ID], [Column_ID], [Visible], "
+              "[Ord], [VisibleInGrid], [Status], [DisplayLabel], [Del]) VALUES (2901, 2901, "
+              "10201, -1, 1, -1, 0, 'Статья', 0)"})
             Execute(QString::fromUtf8(sql));
         browser = std::make_unique<TFormTreeRegisterBrowser>();
         browser->RegisterQuery->SetLocalName(QStringLiteral("regArticles"));
@@ -615,6 +686,17 @@ TEST_F(TreeRegisterBrowserTest, ShowsTheArticlesAsATreeAndMovesCutRowsUnderAnoth
     const QString rootParent = ParentOf(child);
     EXPECT_TRUE(rootParent.isEmpty() || rootParent == QStringLiteral("0"))
         << rootParent.toStdString();
+}
+
+TEST_F(TreeRegisterBrowserTest, ExpandAndCollapseReachEveryBranch) {
+    browser->actFullColapse->trigger();
+    TBranches branches = BranchesOf(browser->tlRegister->View());
+    ASSERT_GT(branches.All, 1) << "the articles nest";
+    EXPECT_EQ(branches.Expanded, 0);
+    browser->actFullExpand->trigger();
+    EXPECT_EQ(BranchesOf(browser->tlRegister->View()).Expanded, branches.All);
+    browser->actFullColapse->trigger();
+    EXPECT_EQ(BranchesOf(browser->tlRegister->View()).Expanded, 0);
 }
 
 TEST_F(TreeRegisterBrowserTest, TheFooterCommandSwitchesTheTreesFooter) {

@@ -130,6 +130,24 @@ TEST_F(MoneyJournal, RemaindersFollowTheRowsAndTheReductionCurrency) {
         << "the remainders footer in euros";
 }
 
+TEST_F(MoneyJournal, DeletedRowLeavesTheJournalAndItsTotal) {
+    TJournalGrid& grid = *Journal->grdRegister;
+    const int id = Select("SELECT MAX(id) FROM DvizhenieDeneg WHERE Del = 0").front()[0].toInt();
+    const int rows = grid.RowCount();
+    ASSERT_TRUE(grid.FocusKey(id));
+    TModalAnswers answers;
+    answers.Run([this] { Journal->actDel->trigger(); });
+    EXPECT_EQ(answers.Messages,
+              QStringList{QStringLiteral("ConfirmBox: Вы хотите удалить запись?")});
+    EXPECT_EQ(Select(QStringLiteral("SELECT Del FROM DvizhenieDeneg WHERE id = %1").arg(id)),
+              Rows{{QStringLiteral("-1")}});
+    EXPECT_EQ(grid.RowCount(), rows - 1);
+    EXPECT_FALSE(grid.FocusKey(id));
+    Journal->actRefresh->trigger();
+    EXPECT_FALSE(grid.FocusKey(id)) << "still hidden after a refresh";
+    EXPECT_EQ(Converted(), ConvertedByHand(12));
+}
+
 // An expense typed into the real editor shows in the journal and in the
 // remainders of its account.
 TEST_F(MoneyJournal, AddedRowShowsInTheJournalAndTheRemainders) {

@@ -182,7 +182,12 @@ TEST_F(MetaLoad, ResultFieldsCarryLabelsFormatsAndOrder) {
               QStringLiteral(",0.00"));
     EXPECT_FALSE(result.FieldByName(QStringLiteral("ID"))->Visible());
     EXPECT_EQ(result.Fields().front()->FieldName(), QStringLiteral("Date"));
-    EXPECT_EQ(result.Fields().back()->FieldName().toUpper(), QStringLiteral("ID"));
+    // The key and the deletion mark are no columns of the metadata: last and hidden.
+    const std::vector<TField*> fields = result.Fields();
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields[fields.size() - 2]->FieldName().toUpper(), QStringLiteral("ID"));
+    EXPECT_EQ(fields.back()->FieldName().toUpper(), QStringLiteral("DEL"));
+    EXPECT_FALSE(fields.back()->Visible());
 
     result.Locate(QStringLiteral("ID"), 1);
     EXPECT_DOUBLE_EQ(result.FieldByName(QStringLiteral("SummaCalc"))->AsFloat(), -100);

@@ -188,9 +188,9 @@ TEST_F(AccessOnEngine, RegisterSelectReadsTheJournal) {
     TOperRegister journal;
     const QString sql = Generator.BuildRegisterSelect(journal.Root, false);
     const Rows expected = {
-        {"1", "200", "100", "1", "Люди", "Иван", "Кошелёк"},
-        {"2", "50", "50", "2", "Валюты", "RUB", "Карта"},
-        {"3", "10", "10", "NULL", "NULL", "NULL", "NULL"},
+        {"1", "0", "200", "100", "1", "Люди", "Иван", "Кошелёк"},
+        {"2", "0", "50", "50", "2", "Валюты", "RUB", "Карта"},
+        {"3", "0", "10", "10", "NULL", "NULL", "NULL", "NULL"},
     };
     EXPECT_EQ(Query(sql + QStringLiteral(" order by [Table_0].ID")), expected);
     EXPECT_EQ(Column(sql, QStringLiteral("Account_ID*Name")).size(), 3);

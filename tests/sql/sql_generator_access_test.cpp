@@ -20,6 +20,7 @@ TEST_F(AccessGenerator, RegisterSelectOfTheOperExample) {
     EXPECT_EQ(
         sql, QStringLiteral(
                  "select  [Table_0].ID,\r\n"
+                 "[Table_0].Del,\r\n"
                  "(Table_0.Sum * Table_0.Rate) AS [Total],\r\n"
                  "[Table_0].[Sum] AS [Sum],\r\n"
                  "[Table_0].[Account_ID] AS [Account_ID],\r\n"

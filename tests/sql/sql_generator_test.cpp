@@ -20,6 +20,7 @@ TEST_F(ServerGenerator, RegisterSelectOfTheAccountExample) {
     TAccountRegister journal;
     EXPECT_EQ(Generator.BuildRegisterSelect(journal.Root, false),
               QStringLiteral("select  [Table_0].id,\r\n"
+                             "[Table_0].Del,\r\n"
                              "(Table_0.Sum - Table_0.Spent) AS [Rest],\r\n"
                              "[Table_0].[Name] AS [Name],\r\n"
                              "[Table_0].[Currency_ID] AS [Currency_ID],\r\n"
@@ -29,6 +30,10 @@ TEST_F(ServerGenerator, RegisterSelectOfTheAccountExample) {
                              " left join [Currency] AS [Table_1] on [Table_1].id = "
                              "[Table_0].[Currency_ID]\r\n"
                              "/*Join_e*/"));
+    journal.Root.UseDel = false;
+    EXPECT_TRUE(Generator.BuildRegisterSelect(journal.Root, false)
+                    .startsWith(QStringLiteral("select  [Table_0].id,\r\n(Table_0.Sum")))
+        << "a table without soft deletion has no Del to read";
 }
 
 TEST_F(ServerGenerator, RegisterSelectAllKeepsOnlyCalculatedRootColumns) {
