@@ -3,6 +3,7 @@
 #include "browsers/browser_class.h"
 #include "browsers/filter_hooks.h"
 #include "budget/dm_Cash.h"
+#include "budget/f_Calendar.h"
 #include "budget/f_DvizhenieDenegEdit.h"
 #include "budget/f_Saldo.h"
 #include "budget/money_journal_sql.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QToolBar>
 
@@ -52,16 +54,19 @@ TFormDvizhenieDeneg::TFormDvizhenieDeneg(QWidget* parent) : TFormRegisterBrowser
 
     panSaldo = new QDockWidget(QStringLiteral("Остатки"), this);
     panSaldo->setObjectName(QStringLiteral("panSaldo"));
+    panSaldo->setAccessibleName(panSaldo->windowTitle());
     addDockWidget(Qt::TopDockWidgetArea, panSaldo);
     connect(panSaldo, &QDockWidget::visibilityChanged, this,
             &TFormDvizhenieDeneg::panSaldoVisibleChanged);
-    // The calendar comes with the events journal; until then its panel stays
-    // hidden and is not offered.
+    // The calendar takes width from the rows, so it waits to be asked for.
     panCalendar = new QDockWidget(QStringLiteral("Календарь"), this);
     panCalendar->setObjectName(QStringLiteral("panCalendar"));
+    panCalendar->setAccessibleName(panCalendar->windowTitle());
     addDockWidget(Qt::RightDockWidgetArea, panCalendar);
     panCalendar->hide();
-    panCalendar->toggleViewAction()->setVisible(false);
+    connect(panCalendar, &QDockWidget::visibilityChanged, this,
+            &TFormDvizhenieDeneg::panCalendarVisibleChanged);
+    OfferPanels({panSaldo, panCalendar});
 
     grdRegister->OnCustomDrawFooter = [this](TFooterCell& cell) {
         cell.Bold =
@@ -76,6 +81,16 @@ TFormDvizhenieDeneg::TFormDvizhenieDeneg(QWidget* parent) : TFormRegisterBrowser
 }
 
 TFormDvizhenieDeneg::~TFormDvizhenieDeneg() = default;
+
+// The journal's own panels are shown and hidden from the view menu, next to
+// the browser's.
+void TFormDvizhenieDeneg::OfferPanels(std::initializer_list<QDockWidget*> panels) {
+    const QList<QAction*> items = pmView->actions();
+    const qsizetype after = items.indexOf(panQuickFilter->toggleViewAction());
+    QAction* before = after >= 0 && after + 1 < items.size() ? items[after + 1] : nullptr;
+    for (QDockWidget* panel : panels)
+        pmView->insertAction(before, panel->toggleViewAction());
+}
 
 QColor TFormDvizhenieDeneg::SignColor(int plusMinus) {
     switch (plusMinus) {
@@ -100,6 +115,7 @@ void TFormDvizhenieDeneg::InitBrowser() {
         cbCurrency->SetActive(true);
         cbCurrency->SetKeyValue(kReductionCurrency);
     }
+    panCalendarVisibleChanged(panCalendar->isVisible());
     panSaldoVisibleChanged(panSaldo->isVisible());
 }
 
@@ -176,6 +192,9 @@ void TFormDvizhenieDeneg::RefreshData() {
     TFormRegisterBrowser::RefreshData();
     if (saldo_)
         saldo_->Refresh();
+    // The notes may have changed since the day was shown.
+    if (calendar_)
+        calendar_->ShowDay();
 }
 
 void TFormDvizhenieDeneg::FillLegend(ILegendWindow& legend) {
@@ -209,6 +228,14 @@ void TFormDvizhenieDeneg::LoadSettings() {
     grdRegister->EndUpdate();
     if (saldo_)
         saldo_->grdSaldo->SetShowFooter(true);
+    if (calendar_ && Register().Root)
+        calendar_->LoadLayout(SettingsKey());
+}
+
+void TFormDvizhenieDeneg::SaveSettings() {
+    TFormRegisterBrowser::SaveSettings();
+    if (calendar_ && Register().Root)
+        calendar_->SaveLayout(SettingsKey());
 }
 
 void TFormDvizhenieDeneg::PaintRow(const TGridRow& row, TCellStyle& style) const {
@@ -241,7 +268,7 @@ void TFormDvizhenieDeneg::cbCurrencyChange() {
 void TFormDvizhenieDeneg::panSaldoVisibleChanged(bool visible) {
     if (!visible || saldo_ || !RegisterQuery->Connection())
         return;
-    saldo_ = new TFormSaldo(RegisterQuery->Connection(), panSaldo);
+    saldo_ = new TFormSaldo(RegisterQuery->Connection());
     panSaldo->setWidget(saldo_);
     // The remainders share the top with the filter, half the width each.
     if (panFilter->isVisible() && dockWidgetArea(panFilter) == Qt::TopDockWidgetArea)
@@ -249,6 +276,16 @@ void TFormDvizhenieDeneg::panSaldoVisibleChanged(bool visible) {
     saldo_->grdSaldo->SetShowFooter(true);
     saldo_->SetCurrency(ReductionCurrency(), cbCurrency->Text());
     saldo_->Refresh();
+}
+
+// The calendar made late takes the height kept with this journal.
+void TFormDvizhenieDeneg::panCalendarVisibleChanged(bool visible) {
+    if (!visible || calendar_ || !RegisterQuery->Connection())
+        return;
+    calendar_ = new TFormCalendar;
+    panCalendar->setWidget(calendar_);
+    if (Register().Root)
+        calendar_->LoadLayout(SettingsKey());
 }
 
 QWidget* OpenMoneyJournal(const QString& className) {

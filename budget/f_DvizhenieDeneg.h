@@ -10,9 +10,12 @@
 
 #include <QPointer>
 
+#include <initializer_list>
+
 class QDockWidget;
 class QToolBar;
 class TDictionaryLookup;
+class TFormCalendar;
 class TFormDvizhenieDenegEdit;
 class TFormSaldo;
 class TFrameFilterEditor;
@@ -30,6 +33,9 @@ public:
 
     // The remainders panel; nullptr until panSaldo is first shown.
     TFormSaldo* Saldo() const { return saldo_; }
+    // The calendar of the day's events; nullptr until panCalendar is first
+    // shown.
+    TFormCalendar* Calendar() const { return calendar_; }
     // The reduction currency chosen; 12 at first.
     int ReductionCurrency() const;
 
@@ -42,6 +48,7 @@ public:
     void RegisterLoaded(TRegister& journal) override;
     void FillLegend(ILegendWindow& legend) override;
     void LoadSettings() override;
+    void SaveSettings() override;
     void RefreshData() override;
     IEditForm* GetEditForm() override;
 
@@ -50,11 +57,13 @@ public:
     void AccountFilterCondition(TFrameFilterEditor* editor, QString& condition) const;
     void cbCurrencyChange();
     void panSaldoVisibleChanged(bool visible);
+    void panCalendarVisibleChanged(bool visible);
 
 protected:
     void PaintRow(const TGridRow& row, TCellStyle& style) const override;
 
 private:
+    void OfferPanels(std::initializer_list<QDockWidget*> panels);
     // Rewrites SummaPeresch for the reduction currency at the rates now.
     void RewriteSummaPeresch();
     QString SummaPereschFieldSql() const;
@@ -62,6 +71,7 @@ private:
     void BeforeEditFormShow(QWidget* form, int mode);
 
     TFormSaldo* saldo_ = nullptr;
+    TFormCalendar* calendar_ = nullptr;
     std::unique_ptr<TFormDvizhenieDenegEdit> editor_;
     // The converted sum as the select was written, and as it is now.
     QString writtenSummaPeresch_;

@@ -5,22 +5,13 @@
 // display. An unknown option is refused with the usage. Any
 // other command line starts the program, whose first parameter may be a
 // connection string and the second a user id.
-#include "browsers/f_RegisterBrowser.h"
 #include "budget/database_builder.h"
-#include "budget/dm_Cash.h"
-#include "connect/Connect.h"
-#include "connect/Connectors.h"
 #include "connect/program_settings.h"
-#include "edit/edit_forms.h"
-#include "filters/f_Filter.h"
-#include "filters/link_filters.h"
 #include "meta/print_sql.h"
-#include "platform/db/ado_connection.h"
 #include "platform/desktop/program_icon.h"
 #include "platform/desktop/window_application.h"
-#include "platform/widgets/message_boxes.h"
-#include "shell/dm_main.h"
 #include "shell/f_main.h"
+#include "shell/program_start.h"
 #include "shell/version.h"
 #include "sql/SQLGeneratorAccess.h"
 
@@ -31,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -94,24 +86,6 @@ int CreateDatabaseFromCommandLine(int argc, char** argv) {
     return 0;
 }
 
-// The budget module registers database 0; it gets the session's connection.
-void AttachCurrentDatabase(TADOConnection* connection) {
-    TConnectInfo& info = ConnectInfo();
-    if (info.CurrentDatabaseId < 0)
-        return;
-    if (TDatabaseInfo* database = info.FindDatabase(info.CurrentDatabaseId))
-        database->Connection = connection;
-}
-
-// A start that fails after the splash showed takes the splash down, so that
-// it does not stand over the message.
-void CloseSplashWindows() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowType() == Qt::SplashScreen)
-            window->close();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,27 +110,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kavrel"));
     QApplication::setApplicationVersion(GetVersionText());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    SetApplicationTitle(QStringLiteral("Kavrel : Семейный бюджет"));
-    DatabaseKind = dkAccess;
-
-    TdmCash cash;
-    RegisterEditForms();
-    RegisterJournalWindows();
-    RegisterLinkFilters();
-    RegisterFilterWindow();
-    TdmMain session;
-    try {
-        session.DataModuleCreate();
-    } catch (const std::exception& error) {
-        CloseSplashWindows();
-        ShowError(QString::fromUtf8(error.what()));
-        return 1;
-    }
-    if (!session.Connected)
-        return 0;
-    AttachCurrentDatabase(session.Connection);
-    TFormMain form;
-    form.OpenStartPages();
-    form.show();
+    TProgramStart program;
+    if (const std::optional<int> exitCode = program.Start())
+        return *exitCode;
+    program.MainForm()->show();
     return QApplication::exec();
 }

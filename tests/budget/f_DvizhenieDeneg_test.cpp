@@ -2,6 +2,8 @@
 // against the engine, the colours of its rows, its footer, the account
 // filter node, the remainders docked above it, and a row added through the
 // real editor.
+#include "browsers/f_Legend.h"
+#include "budget/f_Calendar.h"
 #include "budget/f_DvizhenieDeneg.h"
 #include "budget/f_DvizhenieDenegEdit.h"
 #include "budget/f_Saldo.h"
@@ -11,26 +13,33 @@
 #include "filters/fr_LinkFilterEditor.h"
 #include "meta/RegisterQuery.h"
 #include "platform/db/client_data_set.h"
+#include "platform/settings/registry.h"
 #include "platform/widgets/journal_grid.h"
 #include "platform/widgets/number_edit.h"
 #include "tests/budget/cash_fixture.h"
 #include "tests/support/modal_answers.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <set>
 
 namespace {
 
 class MoneyJournal : public TCashDatabaseTest {
 protected:
     void SetUp() override {
-        TCashDatabaseTest::SetUp();
+        OpenBudget(Content());
         RegisterFilterWindow();
         Journal.reset(static_cast<TFormDvizhenieDeneg*>(
             OpenMoneyJournal(QStringLiteral("TFormRashodPrihod"))));
@@ -38,9 +47,28 @@ protected:
         Journal->show();
     }
     void TearDown() override {
+        // The next test opens the journal as a newcomer would.
+        if (Journal)
+            TRegistry().DeleteKey(Journal->SettingsKey());
         Journal.reset();
         SetFilterWindowFactory({});
         TCashDatabaseTest::TearDown();
+    }
+
+    virtual TDatabaseContent Content() const { return TDatabaseContent::Empty; }
+
+    void Reopen() {
+        Journal->close();
+        Journal.reset(static_cast<TFormDvizhenieDeneg*>(
+            OpenMoneyJournal(QStringLiteral("TFormRashodPrihod"))));
+        Journal->resize(1100, 700);
+        Journal->show();
+    }
+    void AddTodaysNote(const QString& name) {
+        Connection.Execute(
+            QStringLiteral("INSERT INTO Events ([Date], Name, TypeEvent_ID) "
+                           "VALUES (#%1#, '%2', 1)")
+                .arg(QDate::currentDate().toString(QStringLiteral("M/d/yyyy")), name));
     }
 
     void WaitForRemainders() {
@@ -187,6 +215,76 @@ TEST_F(MoneyJournal, AddedRowShowsInTheJournalAndTheRemainders) {
                      QVariantList{QStringLiteral("Карта"), QStringLiteral("Российский рубль")}));
     EXPECT_EQ(lines.FieldByName(QStringLiteral("R"))->AsFloat(), 99.5);
     EXPECT_EQ(lines.FieldByName(QStringLiteral("PR"))->AsFloat(), 200.5);
+}
+
+// The calendar waits in the view menu; once shown it is made once, lists
+// today's notes (again after a refresh), and comes back with its height when
+// the journal is opened again.
+TEST_F(MoneyJournal, CalendarPanelIsMadeOnceAndComesBackOnReopening) {
+    AddTodaysNote(QStringLiteral("Оплатить интернет"));
+    QAction* toggle = Journal->panCalendar->toggleViewAction();
+    EXPECT_TRUE(Journal->pmView->actions().contains(toggle));
+    EXPECT_TRUE(Journal->pmView->actions().contains(Journal->panSaldo->toggleViewAction()));
+    EXPECT_TRUE(toggle->isVisible());
+    EXPECT_FALSE(Journal->panCalendar->isVisible());
+    EXPECT_EQ(Journal->Calendar(), nullptr) << "nothing is made before it is asked for";
+
+    toggle->trigger();
+    TFormCalendar* calendar = Journal->Calendar();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(Journal->panCalendar->widget(), calendar);
+    EXPECT_EQ(Journal->dockWidgetArea(Journal->panCalendar), Qt::RightDockWidgetArea);
+    EXPECT_EQ(calendar->mmEvents->toPlainText(), QStringLiteral("Оплатить интернет"));
+    toggle->trigger();
+    toggle->trigger();
+    EXPECT_EQ(Journal->Calendar(), calendar);
+    EXPECT_EQ(Journal->findChildren<TFormCalendar*>().size(), 1);
+
+    AddTodaysNote(QStringLiteral("Позвонить в банк"));
+    Journal->actRefresh->trigger();
+    EXPECT_TRUE(calendar->mmEvents->toPlainText().contains(QStringLiteral("Позвонить в банк")));
+
+    calendar->SetCalendarHeight(180);
+    Reopen();
+    ASSERT_NE(Journal->Calendar(), nullptr) << "the panel was open when the journal closed";
+    EXPECT_TRUE(Journal->panCalendar->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(Journal->Calendar()->MonthCalendar1->height(), 180);
+    EXPECT_TRUE(Journal->panSaldo->isVisible());
+
+    Journal->panCalendar->toggleViewAction()->trigger();
+    Reopen();
+    EXPECT_FALSE(Journal->panCalendar->isVisible());
+    EXPECT_EQ(Journal->Calendar(), nullptr);
+}
+
+class MoneyJournalOnDemo : public MoneyJournal {
+protected:
+    TDatabaseContent Content() const override { return TDatabaseContent::Demo; }
+};
+
+// The legend names every operation type in the colour of its direction.
+TEST_F(MoneyJournalOnDemo, LegendNamesTheTypesInTheirRowColours) {
+    Journal->actLegend->trigger();
+    auto* legend = Journal->findChild<TFormLegend*>(QStringLiteral("FormLegend"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->isVisible());
+    Rows shown;
+    for (int row = 0; row < legend->lbColors->count(); ++row) {
+        const QListWidgetItem* item = legend->lbColors->item(row);
+        shown.push_back({item->data(Qt::UserRole).value<QColor>().name(), item->text()});
+    }
+    Rows types;
+    for (const QStringList& type : Select(QStringLiteral("SELECT PlusMinus, Name FROM TypeOper")))
+        types.push_back({TFormDvizhenieDeneg::SignColor(type[0].toInt()).name(), type[1]});
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(Sorted(shown), Sorted(types));
+    std::set<QString> colours;
+    for (const QStringList& entry : shown)
+        colours.insert(entry[0]);
+    EXPECT_EQ(colours, std::set<QString>({QStringLiteral("#cee7ff"), QStringLiteral("#b7fbdb"),
+                                          TFormDvizhenieDeneg::SignColor(-1).name()}))
+        << "incomes, transfers and expenses each have their colour";
 }
 
 // The filter offers the accounts as a node of its own, whose condition

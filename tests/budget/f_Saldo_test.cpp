@@ -14,8 +14,9 @@ namespace {
 
 class SaldoPanel : public TCashDatabaseTest {
 protected:
+    virtual TDatabaseContent Content() const { return TDatabaseContent::Empty; }
     void SetUp() override {
-        TCashDatabaseTest::SetUp();
+        OpenBudget(Content());
         Panel = std::make_unique<TFormSaldo>(&Connection);
         Panel->resize(700, 300);
         Panel->show();
@@ -102,6 +103,53 @@ TEST_F(SaldoPanel, FooterConvertsEveryLineAtTheRatesNow) {
     EXPECT_EQ(Footer(),
               QStringList({"ИТОГО :", "Российский рубль", "2950,30", "550,50", "2399,80"}))
         << "a currency without rates counts at 1";
+}
+
+class SaldoPanelOnDemo : public SaldoPanel {
+protected:
+    TDatabaseContent Content() const override { return TDatabaseContent::Demo; }
+};
+
+// The demo year has accounts on every row, so it has no "Без счета" line
+// until a row without accounts is entered; the account lines are the
+// engine's sums.
+TEST_F(SaldoPanelOnDemo, NoLineWithoutAccountsUntilSuchARowExists) {
+    const QString side =
+        QStringLiteral("SUM(IIF(d.AccountFrom = d.AccountTo, 0, IIF(d.%1 = a.id, d.Summa, 0)))");
+    Rows byEngine;
+    for (QStringList row :
+         Select("SELECT a.Name, c.Name, " + side.arg("AccountTo") + ", " + side.arg("AccountFrom") +
+                " FROM (DvizhenieDeneg AS d INNER JOIN Account AS a ON a.id = d.AccountFrom OR "
+                "a.id = d.AccountTo) INNER JOIN Currency AS c ON c.id = d.Currency_ID WHERE "
+                "d.Del = 0 GROUP BY a.Name, c.Name")) {
+        for (int sum : {2, 3})
+            row[sum] = QString::number(row[sum].toDouble(), 'f', 2);
+        byEngine.push_back(row);
+    }
+    byEngine = Sorted(byEngine);
+    auto shownSums = [this] {
+        Rows rows;
+        TClientDataSet& lines = *Panel->qrySaldo;
+        for (lines.First(); !lines.Eof(); lines.Next())
+            rows.push_back(
+                {lines.FieldByName(QStringLiteral("AccountName"))->AsString(),
+                 lines.FieldByName(QStringLiteral("Name"))->AsString(),
+                 QString::number(lines.FieldByName(QStringLiteral("P"))->AsFloat(), 'f', 2),
+                 QString::number(lines.FieldByName(QStringLiteral("R"))->AsFloat(), 'f', 2)});
+        return Sorted(rows);
+    };
+    Refresh();
+    ASSERT_GT(byEngine.size(), 2u);
+    EXPECT_EQ(shownSums(), byEngine);
+
+    Connection.Execute(
+        "INSERT INTO DvizhenieDeneg ([Date], Summa, Currency_ID, TypeOper_ID, GroupBudget_ID) "
+        "VALUES (#5/1/2024#, 12.5, " +
+        Value(QStringLiteral("SELECT id FROM Currency WHERE Name = 'Евро'")) + ", 2, 4)");
+    Refresh();
+    Rows expected = byEngine;
+    expected.push_back({"Без счета", "Евро", "0.00", "12.50"});
+    EXPECT_EQ(shownSums(), Sorted(expected)) << "one line, of the row's currency only";
 }
 
 // The lines are read on a connection of the panel's own: the window keeps

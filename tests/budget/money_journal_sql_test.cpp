@@ -83,6 +83,38 @@ TEST_F(MoneyJournalSql, EmptyAccountsJoinedWithADateFilterMatchAHandWrittenQuery
               QStringList({"4", "5", "8", "9"}));
 }
 
+// On the demo year, where every row has an account, "Пустые" with a date
+// filter adds exactly the rows a person enters without accounts in the
+// period, never a deleted one or one outside it.
+class MoneyJournalSqlOnDemo : public MoneyJournalSql {
+protected:
+    void SetUp() override { OpenBudget(TDatabaseContent::Demo); }
+};
+
+TEST_F(MoneyJournalSqlOnDemo, EmptyAccountsJoinedWithADateFilterMatchAHandWrittenQuery) {
+    const QString last = Value(QStringLiteral("SELECT Format(MAX([Date]), 'm/d/yyyy') FROM "
+                                              "DvizhenieDeneg"));
+    for (const QString& row : {QStringLiteral("#%1#, False"), QStringLiteral("#%1#, True"),
+                               QStringLiteral("#1/2/2000#, False")})
+        Connection.Execute(QStringLiteral("INSERT INTO DvizhenieDeneg ([Date], Del, Summa, "
+                                          "Currency_ID, TypeOper_ID, GroupBudget_ID) VALUES (") +
+                           row.arg(last) + QStringLiteral(", 5, 12, 2, 4)"));
+    const QString others =
+        QStringLiteral("Table_0.Del = 0 and Table_0.[Date] >= DateAdd('m', -1, #%1#)").arg(last);
+    for (const QList<int>& accounts : {QList<int>{1}, QList<int>{2, 3}, QList<int>{}}) {
+        QString byHand =
+            QStringLiteral("(Table_0.AccountFrom IS NULL AND Table_0.AccountTo IS NULL)");
+        for (int id : accounts)
+            byHand +=
+                QStringLiteral(" OR Table_0.AccountFrom = %1 OR Table_0.AccountTo = %1").arg(id);
+        const QStringList matched =
+            Ids(others + " and " +
+                AccountFilterCondition(QStringLiteral("Table_0"), {accounts, false, true}));
+        EXPECT_EQ(matched, Ids(others + " and (" + byHand + ")")) << accounts.size();
+        EXPECT_GT(matched.size(), accounts.isEmpty() ? 0 : 1);
+    }
+}
+
 // The converted sum is written with "." in a Russian session and gives the
 // row's amount at the rates now, signed, in the reduction currency.
 TEST_F(MoneyJournalSql, ConvertedSumColumnUsesTheRatesNowWithAPoint) {
