@@ -823,7 +823,6 @@ void TFormRegisterBrowserBase::CreateFilter() {
             connect(copy, &QAction::triggered, item, &QAction::trigger);
         }
         DockInto(filter_->Window(), panFilter);
-        panFilter->setWidget(filter_->Window());
         panFilter->show();
     } else {
         panFilter->hide();

@@ -11,14 +11,19 @@
 
 void DockInto(QWidget* window, QWidget* host) {
     const QPointer<QWidget> previous = QApplication::activeWindow();
-    QLayout* layout = host->layout();
-    if (!layout) {
-        layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
     window->setParent(host);
     window->setWindowFlags(Qt::Widget);
-    layout->addWidget(window);
+    if (auto* panel = qobject_cast<QDockWidget*>(host)) {
+        // A dock panel holds one window, set as its widget, not in a layout.
+        panel->setWidget(window);
+    } else {
+        QLayout* layout = host->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(host);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(window);
+    }
     window->setVisible(true);
     if (previous && previous != window && !IsChildOf(previous, window)) {
         previous->raise();

@@ -94,4 +94,16 @@ TEST(WindowUtils, DockIntoFillsTheHostAndShowsTheWindow) {
     EXPECT_EQ(window->geometry(), host.rect());
 }
 
+TEST(WindowUtils, DockIntoADockPanelMakesTheWindowItsWidget) {
+    QMainWindow main;
+    auto* panel = new QDockWidget(QStringLiteral("Фильтр"), &main);
+    main.addDockWidget(Qt::TopDockWidgetArea, panel);
+    auto* window = new QMainWindow;
+    DockInto(window, panel);
+    main.show();
+    EXPECT_EQ(panel->widget(), window);
+    EXPECT_FALSE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+}
+
 } // namespace
