@@ -640,7 +640,7 @@ bool TEditController::CheckValues() {
 bool TEditController::CheckUnique() {
     for (const TUnique& set : UniqueSets) {
         QString sql = QStringLiteral("select count(*) as cnt from ") + u'[' + MetaTable->Name +
-                      u']' + QStringLiteral(" where [Del] = 0 ");
+                      u']' + QStringLiteral(" where ([Del] = 0 or [Del] is null) ");
         QString names;
         int conditions = 0;
         for (TDataLink* link : set) {
