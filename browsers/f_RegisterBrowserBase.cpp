@@ -1524,8 +1524,10 @@ void TFormRegisterBrowserBase::RunCustomForm(IEditForm& form, int mode, const QV
         form.SetReadOnly(false);
     else if (readOnly)
         form.SetReadOnly(true);
-    else
+    else {
         form.SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor, 1); });
+        form.SetStepRow([this](bool forward) { return grid_ && grid_->FocusNextRow(forward); });
+    }
     if (OnBeforeEditFormShow)
         OnBeforeEditFormShow(form.Form(), mode);
     form.ShowModal();
@@ -1548,8 +1550,10 @@ void TFormRegisterBrowserBase::RunGeneratedForm(int mode, const QVariant& parent
     generator_->SetReadOnly(false);
     if (!form)
         return;
-    if (mode == 1 && !readOnly)
+    if (mode == 1 && !readOnly) {
         form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor, 1); });
+        form->SetStepRow([this](bool forward) { return grid_ && grid_->FocusNextRow(forward); });
+    }
     if (OnEditFormCreated)
         OnEditFormCreated(form->Form(), mode);
     if (OnBeforeEditFormShow)
