@@ -392,8 +392,25 @@ void TFormRegisterBrowserBase::ConnectActions() {
     connect(btnCancel, &QPushButton::clicked, actCancel, &QAction::trigger);
     connect(actHistory, &QAction::triggered, this, Reported([this] { History(); }));
     connect(actShowUser, &QAction::triggered, this, Reported([this] {
-                if (dataSet_ && dataSet_->Active() && !dataSet_->IsEmpty())
+                if (!dataSet_ || !dataSet_->Active() || dataSet_->IsEmpty())
+                    return;
+                const bool stamped = dataSet_->FindField(QStringLiteral("Creator")) &&
+                                     dataSet_->FindField(QStringLiteral("Editor"));
+                if (stamped || !MainTable()) {
                     ShowRowUsers(*dataSet_, DatabaseIndex());
+                    return;
+                }
+                // A journal whose select leaves the stamps out: the main
+                // table's row has them.
+                TADOQuery row;
+                row.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+                row.SQL().SetText(
+                    QStringLiteral("select * from ") + QualifiedTableName(MainTable()->Name) +
+                    QStringLiteral(" where ") + KeyFieldName() + QStringLiteral(" = :id"));
+                row.Parameters().ParamByName(QStringLiteral("id"))->SetValue(GetCurrentId());
+                row.Open();
+                if (!row.IsEmpty())
+                    ShowRowUsers(row, DatabaseIndex());
             }));
     connect(actIncludeDeleted, &QAction::triggered, this,
             Reported([this] { IncludeDeletedChanged(); }));
