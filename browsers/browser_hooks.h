@@ -41,10 +41,16 @@ public:
     // Asked for every row the form moves to whether that row may be edited;
     // setting it lets the form walk the browser's rows.
     virtual void SetCanEditRow(std::function<bool(QWidget* form)>) {}
+    // Moves the browser's focus, and with it its data set, to the next or
+    // previous row in the order its grid shows them (false when there is
+    // none); set with SetCanEditRow, so that the form walks the rows as the
+    // user sees them.
+    virtual void SetStepRow(std::function<bool(bool forward)>) {}
     // The next added row starts as a copy of the current one.
     virtual void SetCopy(bool) {}
 };
 using TCanEditRow = std::function<bool(QWidget* form)>;
+using TStepRow = std::function<bool(bool forward)>;
 
 // Edit form classes by class name ("TFormDvizhenieDenegEdit"), chosen by a
 // table's ClassName or by a form row of _Forms.

@@ -1107,9 +1107,10 @@ void TFormBrowser::RunEditForm(int mode, const QVariant& parentId, bool asCopy) 
         OnEditFormPrepared(form->Form(), 0);
     form->PrepareEdit(mode, dataSet_, DatabaseIndex(), info_->LinkValue, info_->LinkField,
                       parentId);
-    if (mode == 1)
+    if (mode == 1) {
         form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor); });
-    else
+        form->SetStepRow([this](bool forward) { return tlMain->FocusNextRow(forward); });
+    } else
         form->SetReadOnly(false);
     if (OnBeforeEditFormShow)
         OnBeforeEditFormShow(form->Form(), mode);
@@ -1132,8 +1133,10 @@ void TFormBrowser::ShowGeneratedForm(int mode, const QVariant& parentId, bool re
     generator_->SetReadOnly(false);
     if (!form)
         return;
-    if (mode == 1 && !readOnly)
+    if (mode == 1 && !readOnly) {
         form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor); });
+        form->SetStepRow([this](bool forward) { return tlMain->FocusNextRow(forward); });
+    }
     if (OnEditFormCreated)
         OnEditFormCreated(form->Form(), mode);
     if (OnBeforeEditFormShow)

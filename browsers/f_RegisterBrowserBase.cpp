@@ -392,8 +392,25 @@ void TFormRegisterBrowserBase::ConnectActions() {
     connect(btnCancel, &QPushButton::clicked, actCancel, &QAction::trigger);
     connect(actHistory, &QAction::triggered, this, Reported([this] { History(); }));
     connect(actShowUser, &QAction::triggered, this, Reported([this] {
-                if (dataSet_ && dataSet_->Active() && !dataSet_->IsEmpty())
+                if (!dataSet_ || !dataSet_->Active() || dataSet_->IsEmpty())
+                    return;
+                const bool stamped = dataSet_->FindField(QStringLiteral("Creator")) &&
+                                     dataSet_->FindField(QStringLiteral("Editor"));
+                if (stamped || !MainTable()) {
                     ShowRowUsers(*dataSet_, DatabaseIndex());
+                    return;
+                }
+                // A journal whose select leaves the stamps out: the main
+                // table's row has them.
+                TADOQuery row;
+                row.SetConnection(ConnectInfo().ConnectionOf(DatabaseIndex()));
+                row.SQL().SetText(
+                    QStringLiteral("select * from ") + QualifiedTableName(MainTable()->Name) +
+                    QStringLiteral(" where ") + KeyFieldName() + QStringLiteral(" = :id"));
+                row.Parameters().ParamByName(QStringLiteral("id"))->SetValue(GetCurrentId());
+                row.Open();
+                if (!row.IsEmpty())
+                    ShowRowUsers(row, DatabaseIndex());
             }));
     connect(actIncludeDeleted, &QAction::triggered, this,
             Reported([this] { IncludeDeletedChanged(); }));
@@ -1523,8 +1540,10 @@ void TFormRegisterBrowserBase::RunCustomForm(IEditForm& form, int mode, const QV
         form.SetReadOnly(false);
     else if (readOnly)
         form.SetReadOnly(true);
-    else
+    else {
         form.SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor, 1); });
+        form.SetStepRow([this](bool forward) { return grid_ && grid_->FocusNextRow(forward); });
+    }
     if (OnBeforeEditFormShow)
         OnBeforeEditFormShow(form.Form(), mode);
     form.ShowModal();
@@ -1547,8 +1566,10 @@ void TFormRegisterBrowserBase::RunGeneratedForm(int mode, const QVariant& parent
     generator_->SetReadOnly(false);
     if (!form)
         return;
-    if (mode == 1 && !readOnly)
+    if (mode == 1 && !readOnly) {
         form->SetCanEditRow([this](QWidget* editor) { return CanEditRecord(editor, 1); });
+        form->SetStepRow([this](bool forward) { return grid_ && grid_->FocusNextRow(forward); });
+    }
     if (OnEditFormCreated)
         OnEditFormCreated(form->Form(), mode);
     if (OnBeforeEditFormShow)

@@ -1,13 +1,11 @@
 #include "budget/f_Courses.h"
 
 #include "budget/help_visibility.h"
-#include "connect/Connect.h"
 #include "edit/EditController.h"
 #include "edit/f_EditTemplate.h"
 #include "meta/RegisterQuery.h"
 #include "platform/db/data_set.h"
 #include "platform/db/data_source.h"
-#include "platform/db/field.h"
 #include "platform/widgets/journal_grid.h"
 #include "platform/widgets/message_boxes.h"
 
@@ -16,7 +14,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <utility>
 
 const QString TFormCourses::UniqueRateDef = QStringLiteral("Currency_id;Date");
 
@@ -68,17 +65,15 @@ void TFormCourses::LoadSettings() {
     LoadHelpVisibility(*this);
 }
 
-// The rate is stamped with who changed it and when, as the editors do.
+// As in the editors, the rate is stamped with who changed it and when, and
+// the rate it replaces is kept in the history.
 void TFormCourses::grdRegisterEdited() {
     TDataSet* rates = DataSet();
     if (!rates || (rates->State() != dsEdit && rates->State() != dsInsert))
         return;
     try {
-        for (const auto& [name, value] :
-             {std::pair{QStringLiteral("Editor"), QVariant(ConnectInfo().UserId)},
-              std::pair{QStringLiteral("DateEdit"), QVariant(QDateTime::currentDateTime())}})
-            if (TField* stamp = rates->FindField(name))
-                stamp->SetValue(value);
+        if (const TMetaTable* table = MainTable())
+            TEditController::StampChangedRow(*table, *rates, rates->State() == dsEdit);
         rates->Post();
     } catch (const std::exception& error) {
         rates->Cancel();

@@ -640,7 +640,7 @@ bool TEditController::CheckValues() {
 bool TEditController::CheckUnique() {
     for (const TUnique& set : UniqueSets) {
         QString sql = QStringLiteral("select count(*) as cnt from ") + u'[' + MetaTable->Name +
-                      u']' + QStringLiteral(" where [Del] = 0 ");
+                      u']' + QStringLiteral(" where ([Del] = 0 or [Del] is null) ");
         QString names;
         int conditions = 0;
         for (TDataLink* link : set) {
@@ -719,6 +719,16 @@ private:
 
 } // namespace
 
+void TEditController::StampChangedRow(const TMetaTable& table, TDataSet& dataSet, bool edited) {
+    if (!dataSet.Modified())
+        return;
+    // Before the post, so that the history receives the stored version.
+    if (edited && table.HaveHistory)
+        WriteHistoryRow(table.Id, dataSet.FieldByName(table.IdFieldName)->AsInteger());
+    Stamp(dataSet, QStringLiteral("Editor"), ConnectInfo().UserId);
+    Stamp(dataSet, QStringLiteral("DateEdit"), QDateTime::currentDateTime());
+}
+
 void TEditController::PostValues() {
     TControlsDisabled disabled(*DataSet);
     if (Options.EditMode)
@@ -736,17 +746,10 @@ void TEditController::PostValues() {
         if (field && !SameValue(field->Value(), Options.FixedValue))
             field->SetValue(Options.FixedValue);
     }
-    if (DataSet->Modified() && Options.EditMode && MetaTable->HaveHistory)
-        WriteHistoryRow(MetaTable->Id, DataSet->FieldByName(MetaTable->IdFieldName)->AsInteger());
-    const QDateTime now = QDateTime::currentDateTime();
-    const int user = ConnectInfo().UserId;
-    if (DataSet->Modified()) {
-        Stamp(*DataSet, QStringLiteral("Editor"), user);
-        Stamp(*DataSet, QStringLiteral("DateEdit"), now);
-    }
+    StampChangedRow(*MetaTable, *DataSet, Options.EditMode);
     if (!Options.EditMode) {
-        Stamp(*DataSet, QStringLiteral("Creator"), user);
-        Stamp(*DataSet, QStringLiteral("DateCreate"), now);
+        Stamp(*DataSet, QStringLiteral("Creator"), ConnectInfo().UserId);
+        Stamp(*DataSet, QStringLiteral("DateCreate"), QDateTime::currentDateTime());
     }
     if (Options.ParentID != 0)
         Stamp(*DataSet, MetaTable->ParentIdFieldName, Options.ParentID);

@@ -84,6 +84,10 @@ public:
     bool CheckValues();
     bool CheckUnique();
     void PostValues();
+    // Before a changed row of the table is posted, wherever it was changed:
+    // an edited row's stored version goes to the table's history (when it
+    // keeps one) and the row is stamped with who changed it and when.
+    static void StampChangedRow(const TMetaTable& table, TDataSet& dataSet, bool edited);
     bool ExecGSQL();
     QVariant GetControlValue(QWidget* control) const;
     void SetControlValue(QWidget* control, const QVariant& value) const;

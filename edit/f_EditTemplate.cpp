@@ -473,7 +473,10 @@ void TFormEditTemplate::MoveRow(bool forward) {
     TDataSet* dataSet = EditController->DataSet;
     if (!dataSet || !EditController->Options.EditMode)
         return;
-    forward ? dataSet->Next() : dataSet->Prior();
+    if (stepRow_)
+        stepRow_(forward);
+    else
+        forward ? dataSet->Next() : dataSet->Prior();
     const TControllerOptions options = EditController->Options;
     PrepareEdit(1, dataSet, options.ConnectionIndex, options.FixedValue, options.FixedColumn,
                 QVariant());

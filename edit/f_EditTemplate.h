@@ -97,6 +97,7 @@ public:
     void SetReadOnly(bool readOnly) override;
     bool GetReadOnly() const { return readOnly_; }
     void SetCanEditRow(TCanEditRow canEditRow) override;
+    void SetStepRow(TStepRow stepRow) override { stepRow_ = std::move(stepRow); }
     void SetCopy(bool copy) override;
 
     // Checks, saves and closes with OK; the window stays open when a check fails.
@@ -135,6 +136,7 @@ private:
     TMetaTable* metaTable_ = nullptr;
     bool readOnly_ = false;
     TCanEditRow canEditRow_;
+    TStepRow stepRow_;
     QActionGroup* sortGroup_;
     bool fitPending_ = false;
     QMetaObject::Connection focusWatch_;

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 TDataGridBase::TDataGridBase(TDataModelBase* model, QWidget* owner)
     : QWidget(owner), model_(model), layout_(new QVBoxLayout(this)),
@@ -499,6 +500,21 @@ bool TDataGridBase::FocusKey(const QVariant& key) {
         }
     }
     return false;
+}
+
+bool TDataGridBase::FocusNextRow(bool forward) {
+    const std::optional<quint32> focused = FocusedRecord();
+    std::vector<quint32> shown;
+    WalkRows([&](const QModelIndex& index, const TGridRow& row) {
+        if (model_->IsDataRow(index))
+            shown.push_back(row.Record);
+    });
+    const auto at = focused ? std::find(shown.begin(), shown.end(), *focused) : shown.end();
+    if (at == shown.end())
+        return false;
+    if (forward ? std::next(at) == shown.end() : at == shown.begin())
+        return false;
+    return FocusRecord(forward ? *std::next(at) : *std::prev(at));
 }
 
 void TDataGridBase::ViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {

@@ -126,6 +126,10 @@ public:
     QVariant FocusedKey() const;
     // Focuses the row whose key field holds the value; false when none does.
     bool FocusKey(const QVariant& key);
+    // Focuses the data row shown after (or before) the focused one, in the
+    // order on screen, which a sorted or grouped grid keeps apart from the
+    // data set's; false when there is none.
+    bool FocusNextRow(bool forward);
 
     // Rows in display order, collapsed ones included.
     void WalkRows(const std::function<void(const QModelIndex&, const TGridRow&)>& visit) const;

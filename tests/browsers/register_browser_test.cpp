@@ -222,6 +222,36 @@ TEST_F(RegisterBrowserTest, OpensItsColumnsEmptyAndReadsTheLiveRowsOnRefresh) {
     }
 }
 
+// The journal opened by name reads no stamps: they come from the focused
+// row of the movements table.
+TEST_F(RegisterBrowserTest, ShowUserTellsWhoCreatedAndChangedTheFocusedRow) {
+    const int first =
+        Scalar(QStringLiteral("select min(id) from DvizhenieDeneg where Del = 0")).toInt();
+    const int last =
+        Scalar(QStringLiteral("select max(id) from DvizhenieDeneg where Del = 0")).toInt();
+    Execute(QStringLiteral("UPDATE DvizhenieDeneg SET Creator = 1, DateCreate = #2024-03-05 "
+                           "14:07:00#, Editor = 1, DateEdit = #2024-04-06 09:30:00# WHERE id = %1")
+                .arg(first));
+    Execute(QStringLiteral("UPDATE DvizhenieDeneg SET Creator = 1, DateCreate = #2023-01-02 "
+                           "08:00:00#, Editor = NULL, DateEdit = NULL WHERE id = %1")
+                .arg(last));
+    auto browser = OpenJournal();
+    ASSERT_EQ(browser->DataSet()->FindField(QStringLiteral("Creator")), nullptr);
+    const struct {
+        int Id;
+        const char* Shown;
+    } cases[] = {
+        {first, "InfoBox: Создал: admin 05.03.2024 14:07\r\nИзменил: admin 06.04.2024 09:30\r\n"},
+        {last, "InfoBox: Создал: admin 02.01.2023 08:00\r\nИзменил:  \r\n"},
+    };
+    for (const auto& row : cases) {
+        ASSERT_TRUE(browser->grdRegister->FocusKey(row.Id));
+        TModalAnswers answers;
+        answers.Run([&] { browser->actShowUser->trigger(); });
+        EXPECT_EQ(answers.Messages, QStringList{QString::fromUtf8(row.Shown)}) << row.Id;
+    }
+}
+
 TEST_F(RegisterBrowserTest, ExpandAndCollapseReachEveryGroupAndTheFixedColumns) {
     auto browser = OpenJournal();
     TJournalGrid& grid = *browser->grdRegister;

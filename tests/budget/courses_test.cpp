@@ -70,6 +70,7 @@ TEST_F(CoursesTest, RateTypedIntoTheGridIsStoredAtOnceWithFourDecimals) {
     ASSERT_TRUE(Editable(QStringLiteral("Course")));
     EXPECT_FALSE(Journal->actAddIndicator->isVisible()) << "not in the footer's menu";
 
+    const QString oldRate = Rate(QStringLiteral("Course"));
     const int course = grid.ColumnByField(QStringLiteral("Course"));
     grid.SetFocusedColumn(course);
     grid.View()->setFocus();
@@ -88,6 +89,9 @@ TEST_F(CoursesTest, RateTypedIntoTheGridIsStoredAtOnceWithFourDecimals) {
 
     EXPECT_EQ(Rate(QStringLiteral("Course")), QStringLiteral("1234.5678"));
     EXPECT_EQ(Rate(QStringLiteral("Editor")), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT Course FROM Course_History WHERE id = %1").arg(RateId)),
+              oldRate)
+        << "the replaced rate is kept in the history, as the editor keeps it";
     EXPECT_EQ(Journal->DataSet()->State(), dsBrowse) << "posted without leaving the row";
     EXPECT_EQ(grid.DisplayText(grid.FocusedIndex(), course), QStringLiteral("1\u00A0234,5678"));
 

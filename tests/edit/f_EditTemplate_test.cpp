@@ -320,6 +320,41 @@ TEST_F(EditForm, NextAndPriorWalkTheBrowsersRows) {
     EXPECT_EQ(browser.DataSet()->FieldByName(QStringLiteral("Name"))->AsString(), names[0]);
 }
 
+TEST_F(EditForm, NextAndPriorFollowTheOrderOnScreenOfASortedBrowser) {
+    TFormBrowser& browser = Browser(QStringLiteral("Account"));
+    TDBTreeList& grid = *browser.tlMain;
+    const int name = grid.ColumnByField(QStringLiteral("Name"));
+    grid.ClickHeader(name, {}); // the data set keeps its own order, by id
+    QStringList shown;
+    QList<quint32> records;
+    grid.WalkRows([&](const QModelIndex& index, const TGridRow& row) {
+        shown << grid.DisplayText(index, name);
+        records << row.Record;
+    });
+    ASSERT_GE(shown.size(), 3);
+    ASSERT_TRUE(grid.FocusRecord(records[0]));
+    browser.DataSet()->Next();
+    ASSERT_NE(browser.DataSet()->FieldByName(QStringLiteral("Name"))->AsString(), shown[1])
+        << "the sort must differ from the data set's order to show anything";
+    ASSERT_TRUE(grid.FocusRecord(records[0]));
+    InEditor(browser.actEdit, [&](TFormEditTemplate& form) {
+        EXPECT_EQ(NameEdit(form).text(), shown[0]);
+        QTest::keyClick(&NameEdit(form), Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(NameEdit(form).text(), shown[1]);
+        form.actNext->trigger();
+        EXPECT_EQ(NameEdit(form).text(), shown[2]);
+        form.actPrior->trigger();
+        EXPECT_EQ(NameEdit(form).text(), shown[1]);
+    });
+    EXPECT_EQ(grid.DisplayText(grid.FocusedIndex(), name), shown[1]);
+    // The first row on screen has no row before it.
+    ASSERT_TRUE(grid.FocusRecord(records[0]));
+    InEditor(browser.actEdit, [&](TFormEditTemplate& form) {
+        form.actPrior->trigger();
+        EXPECT_EQ(NameEdit(form).text(), shown[0]);
+    });
+}
+
 TEST_F(EditForm, SaveAndNewKeepsTheFixedColumnAndTheParent) {
     TDictionary groups(QStringLiteral("GroupBudget"));
     TADOQuery& data = groups.OpenResult({}, false);
