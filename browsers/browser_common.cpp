@@ -2,6 +2,7 @@
 
 #include "browsers/browser_hooks.h"
 #include "browsers/f_Browser.h"
+#include "browsers/f_Legend.h"
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
 #include "meta/meta_query.h"
@@ -14,9 +15,14 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -157,6 +163,7 @@ bool DeleteChildRows(TADOConnection* connection, const TMetaTable& table, const 
 
 void SetLinkOfRows(TDataSet& dataSet, const QString& keyField, const QString& linkField,
                    const QVariant& value, const QList<int>& rows) {
+    dataSet.DisableControls();
     try {
         InTransaction(ConnectionOfSet(dataSet), [&] {
             for (int id : rows) {
@@ -174,8 +181,44 @@ void SetLinkOfRows(TDataSet& dataSet, const QString& keyField, const QString& li
     } catch (...) {
         if (dataSet.State() != dsBrowse)
             dataSet.Cancel();
+        dataSet.EnableControls();
         throw;
     }
+    dataSet.EnableControls();
+}
+
+QList<QAction*> AddChangeLinkItems(QMenu& menu, const TMetaTable& table) {
+    QList<QAction*> items;
+    for (std::size_t index = 0; index < table.Links.size(); ++index) {
+        const TMetaLink& link = *table.Links[index];
+        if (!link.LinkTable || !link.CalcSQL.isEmpty() || !link.AllowChange)
+            continue;
+        QAction* item = menu.addAction(link.LocalName);
+        item->setObjectName(QStringLiteral("tbiSubChangeLink") + QString::number(index));
+        item->setData(int(index));
+        items << item;
+    }
+    return items;
+}
+
+std::optional<std::pair<const TMetaLink*, QVariant>>
+ChooseLinkValue(QWidget* window, const TMetaTable* table, int linkIndex) {
+    if (!table || !SelectIdLink() || linkIndex >= int(table->Links.size()))
+        return std::nullopt;
+    const TMetaLink* link = table->Links[linkIndex].get();
+    QVariant chosen;
+    if (!SelectIdLink()(window, *link->LinkTable, link->LocalName, chosen))
+        return std::nullopt;
+    return std::pair{link, chosen};
+}
+
+QList<int> RowsToChange(const TResultIDs& checked, int focusedId) {
+    QList<int> rows;
+    for (int index = 0; index < checked.Count(); ++index)
+        rows << checked.Item(index);
+    if (rows.isEmpty() && focusedId != -1)
+        rows << focusedId;
+    return rows;
 }
 
 void ShowRowUsers(const TDataSet& dataSet, int databaseIndex) {
@@ -229,16 +272,83 @@ void RouteShortcuts(QWidget* window, QWidget* focused) {
     }
 }
 
-void RunModal(QWidget& window, const bool& modal) {
+int TModalRun::Show(QWidget& window) {
+    result_ = mrNone;
+    active_ = true;
     window.setWindowModality(Qt::ApplicationModal);
     window.show();
     QEventLoop loop;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&window, &modal, &loop] {
-        if (!modal || !window.isVisible())
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &window, &loop] {
+        if (!active_ || !window.isVisible())
             loop.quit();
     });
     poll.start(20);
     loop.exec();
     window.setWindowModality(Qt::NonModal);
+    active_ = false;
+    return result_;
+}
+
+void TModalRun::Close(QWidget& window, int result) {
+    result_ = result;
+    if (active_)
+        window.close();
+}
+
+void TModalRun::Closing() {
+    if (active_ && result_ == mrNone)
+        result_ = mrCancel;
+    active_ = false;
+}
+
+bool TModalRun::CancelByEscape(QWidget& window, const QKeyEvent& event, bool choosing) {
+    if (event.key() != Qt::Key_Escape || !active_ || choosing)
+        return false;
+    Close(window, mrCancel);
+    return true;
+}
+
+QWidget* MakeChoicePanel(QWidget* parent, const QAction& ok, const QAction& cancel,
+                         QPushButton*& btnOK, QPushButton*& btnCancel) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("panBottom"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->addStretch();
+    btnOK = new QPushButton(ok.text(), panel);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(cancel.text(), panel);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    layout->addWidget(btnOK);
+    layout->addWidget(btnCancel);
+    panel->hide();
+    return panel;
+}
+
+void UpdateDelCaption(QAction& actDel, QToolBar& toolbar, const TDataSet* filledSet) {
+    const TField* del = filledSet ? filledSet->FindField(QStringLiteral("Del")) : nullptr;
+    const QString caption =
+        del && del->AsBoolean() ? QStringLiteral("Восстановить") : QStringLiteral("Удалить");
+    actDel.setText(caption);
+    actDel.setToolTip(caption);
+    if (QWidget* button = toolbar.widgetForAction(&actDel))
+        button->setAccessibleName(caption);
+}
+
+void ShowLegendWindow(QWidget& window, const std::function<void(ILegendWindow&)>& fill) {
+    delete window.findChild<TFormLegend*>(QStringLiteral("FormLegend"), Qt::FindDirectChildrenOnly);
+    auto* legend = new TFormLegend(&window);
+    fill(*legend);
+    if (legend->Count() > 0)
+        legend->show();
+}
+
+QString KeyFieldOf(const TMetaTable* table) {
+    return table && !table->IdFieldName.isEmpty() ? table->IdFieldName : QStringLiteral("id");
+}
+
+QString ParentFieldOf(const TMetaTable* table) {
+    return table && !table->ParentIdFieldName.isEmpty() ? table->ParentIdFieldName
+                                                        : QStringLiteral("Parent_ID");
 }

@@ -11,12 +11,22 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
 
+class ILegendWindow;
 class QAction;
+class QKeyEvent;
+class QMenu;
+class QPushButton;
+class QToolBar;
 class QWidget;
 class TADOConnection;
 class TDataSet;
+class TMetaLink;
 class TMetaTable;
+class TResultIDs;
 
 // An action of the window with its component name, caption (also the hint)
 // and shortcut; data actions carry the category "Data" that read-only
@@ -38,6 +48,10 @@ QHash<QString, QColor> LoadLegendColors(const TMetaTable& table, TADOConnection*
 // The legend rows of a table, in their order: (colour, description).
 QList<QPair<QColor, QString>> LegendRows(const TMetaTable& table, TADOConnection* connection);
 
+// Replaces the window's legend with a new one filled by fill, shown when it
+// holds a colour.
+void ShowLegendWindow(QWidget& window, const std::function<void(ILegendWindow&)>& fill);
+
 // The connection of a set that reads a database; nullptr for others.
 TADOConnection* ConnectionOfSet(const TDataSet& dataSet);
 
@@ -56,16 +70,57 @@ bool DeleteChildRows(TADOConnection* connection, const TMetaTable& table, const 
 
 // Sets the link column of every row of the keys to the value (stamping
 // Editor and DateEdit), in one transaction.
+// The set's controls are disabled meanwhile.
 void SetLinkOfRows(TDataSet& dataSet, const QString& keyField, const QString& linkField,
                    const QVariant& value, const QList<int>& rows);
+// An item per link of the table that many rows may be moved along (a link
+// to a table, not computed, changes allowed), named "tbiSubChangeLink" and
+// the link's index and carrying the index.
+QList<QAction*> AddChangeLinkItems(QMenu& menu, const TMetaTable& table);
+// The link of the index (none out of range or without an id-selection
+// window) and the value the user picks for it there; nothing when cancelled.
+std::optional<std::pair<const TMetaLink*, QVariant>>
+ChooseLinkValue(QWidget* window, const TMetaTable* table, int linkIndex);
+// The rows a link change applies to: the checked ones, else the focused one.
+QList<int> RowsToChange(const TResultIDs& checked, int focusedId);
 
 // "Создал: ..." / "Изменил: ..." of the current row of the set, read from
 // the users table of the database with that index.
 void ShowRowUsers(const TDataSet& dataSet, int databaseIndex);
 
-// Shows the window application-modal and returns once it is hidden or the
-// flag (the window's "shown modally") goes false; the modality is undone.
-void RunModal(QWidget& window, const bool& modal);
+// A window's modal run: Show returns once the window is hidden, closed or
+// given a result with Close; a window closed without one is cancelled. The
+// window calls Closing from its closeEvent.
+class TModalRun {
+public:
+    // Shows the window application-modal; the modality is undone on return.
+    int Show(QWidget& window);
+    // Sets the result and closes the window while it is shown modally.
+    void Close(QWidget& window, int result);
+    void Closing();
+    // Esc cancels a modal run unless the choice buttons are shown; true when
+    // the key was used.
+    bool CancelByEscape(QWidget& window, const QKeyEvent& event, bool choosing);
+    bool Active() const { return active_; }
+    int Result() const { return result_; }
+
+private:
+    bool active_ = false;
+    int result_ = 0;
+};
+
+// The bottom panel of the choosing modes: OK (the default button) and Cancel
+// with the actions' captions, on the right; hidden until a choosing mode.
+QWidget* MakeChoicePanel(QWidget* parent, const QAction& ok, const QAction& cancel,
+                         QPushButton*& btnOK, QPushButton*& btnCancel);
+
+// The delete action's caption follows the current row: "Восстановить" for a
+// row marked deleted, "Удалить" otherwise (also the toolbar button's name).
+void UpdateDelCaption(QAction& actDel, QToolBar& toolbar, const TDataSet* filledSet);
+
+// The key and parent columns of a table, "id" and "Parent_ID" where it names none.
+QString KeyFieldOf(const TMetaTable* table);
+QString ParentFieldOf(const TMetaTable* table);
 
 // Gives a form docked inside the window the keys first: while the focus is
 // in it, the window's actions lose the shortcuts the inner form has itself.

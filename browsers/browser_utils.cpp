@@ -4,10 +4,13 @@
 #include "browsers/f_Browser.h"
 #include "platform/db/data_set.h"
 #include "platform/settings/reg_values.h"
+#include "platform/settings/registry.h"
 #include "platform/widgets/data_grid_base.h"
+#include "platform/widgets/form_layout.h"
 #include "platform/widgets/record_card.h"
 
 #include <QAbstractItemModel>
+#include <QMainWindow>
 
 #include <algorithm>
 #include <map>
@@ -49,6 +52,28 @@ QString JournalKeyOf(const QObject* window) {
             return journal->SettingsKey() + u'\\';
     }
     return {};
+}
+
+QString BrowserSettingsKey(const QWidget& window, const QString& ownKey, const QString& name) {
+    const QString journalKey = JournalKeyOf(&window);
+    QString key = (journalKey.isEmpty() ? ownKey : journalKey) + name + u'_' +
+                  QString::fromLatin1(window.metaObject()->className()) + u'_';
+    if (const QWidget* parent = window.parentWidget())
+        key += parent->objectName().isEmpty()
+                   ? u'_' + QString::fromLatin1(parent->metaObject()->className())
+                   : parent->objectName();
+    return key;
+}
+
+void SaveBrowserLayout(const QMainWindow& window, const QString& key, bool toolbarsVisible) {
+    SaveFormPlacement(&window, key + QStringLiteral("\\Form"));
+    const QString controls = key + QStringLiteral("\\Controls");
+    TRegistry().DeleteKey(controls);
+    TRegistry registry;
+    registry.OpenKey(controls, true);
+    registry.CloseKey();
+    SaveGridLayouts(&window, controls);
+    SaveToolbars(&window, controls, toolbarsVisible);
 }
 
 void SaveGridLayout(const TDataGridBase& grid, const QString& name, const QString& key) {

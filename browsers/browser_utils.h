@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QMainWindow;
 class QObject;
 class QWidget;
 class TDataGridBase;
@@ -14,6 +15,15 @@ class TDataSet;
 // The settings key of the nearest journal window among the window's parents,
 // followed by "\"; empty when there is none.
 QString JournalKeyOf(const QObject* window);
+
+// The settings key of a browser window: the key of the journal it sits in
+// (else its kind's own key), the name, "_", its class, "_", then its
+// parent's name (or "_" and the parent's class when it has none).
+QString BrowserSettingsKey(const QWidget& window, const QString& ownKey, const QString& name);
+
+// Saves the window's placement, toolbars (with their visibility when asked)
+// and grid layouts under the key; the controls' key is written afresh.
+void SaveBrowserLayout(const QMainWindow& window, const QString& key, bool toolbarsVisible);
 
 // The layout of a grid or tree list under key + "\" + name: AutoWidth,
 // AutoHeight, ShowFooter, and per column (keyed by caption, columns tagged

@@ -3,7 +3,6 @@
 #include "browsers/browser_common.h"
 #include "browsers/browser_hooks.h"
 #include "browsers/browser_utils.h"
-#include "browsers/f_Legend.h"
 #include "browsers/register_grid.h"
 #include "connect/Connect.h"
 #include "meta/Dictionary.h"
@@ -207,19 +206,8 @@ void TFormBrowser::CreateControls() {
     tlMain->setAccessibleName(QStringLiteral("Записи справочника"));
     clientLayout->addWidget(tlMain, 1);
 
-    panBottom = new QWidget(panClient);
-    panBottom->setObjectName(QStringLiteral("panBottom"));
-    auto* bottomLayout = new QHBoxLayout(panBottom);
-    bottomLayout->addStretch();
-    btnOK = new QPushButton(actOK->text(), panBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(actCancel->text(), panBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    bottomLayout->addWidget(btnOK);
-    bottomLayout->addWidget(btnCancel);
+    panBottom = MakeChoicePanel(panClient, *actOK, *actCancel, btnOK, btnCancel);
     clientLayout->addWidget(panBottom);
-    panBottom->hide();
     setCentralWidget(panClient);
 
     panQuickInfo = new QDockWidget(QStringLiteral("Информация"), this);
@@ -652,13 +640,7 @@ void TFormBrowser::RefreshActions() {
     const bool changeLink = !tbiChangeLink->isEmpty() && bool(SelectIdLink());
     actChangeLink->setVisible(changeLink);
     actChangeLink->setEnabled(changeLink && filled);
-    const TField* del = filled ? dataSet_->FindField(QStringLiteral("Del")) : nullptr;
-    const QString delCaption =
-        del && del->AsBoolean() ? QStringLiteral("Восстановить") : QStringLiteral("Удалить");
-    actDel->setText(delCaption);
-    actDel->setToolTip(delCaption);
-    if (QWidget* button = tbxTool->widgetForAction(actDel))
-        button->setAccessibleName(delCaption);
+    UpdateDelCaption(*actDel, *tbxTool, filled ? dataSet_ : nullptr);
     UpdateCustomActions();
     if (OnUpdateActions)
         OnUpdateActions(*this);
@@ -1008,42 +990,25 @@ void TFormBrowser::RebuildChangeLinkMenu() {
     const TMetaTable* table = MainTable();
     if (!table)
         return;
-    for (std::size_t index = 0; index < table->Links.size(); ++index) {
-        const TMetaLink& link = *table->Links[index];
-        if (!link.LinkTable || !link.CalcSQL.isEmpty() || !link.AllowChange)
-            continue;
-        QAction* item = tbiChangeLink->addAction(link.LocalName);
-        item->setObjectName(QStringLiteral("tbiSubChangeLink") + QString::number(index));
-        item->setData(int(index));
-        connect(item, &QAction::triggered, this,
-                Reported([this, index] { ChangeLink(int(index)); }));
+    for (QAction* item : AddChangeLinkItems(*tbiChangeLink, *table)) {
+        const int index = item->data().toInt();
+        connect(item, &QAction::triggered, this, Reported([this, index] { ChangeLink(index); }));
     }
 }
 
 void TFormBrowser::ChangeLink(int columnIndex) {
-    const TMetaTable* table = MainTable();
-    if (!table || !SelectIdLink() || columnIndex >= int(table->Links.size()))
+    const auto choice = ChooseLinkValue(this, MainTable(), columnIndex);
+    if (!choice)
         return;
-    const TMetaLink& link = *table->Links[columnIndex];
-    QVariant chosen;
-    if (!SelectIdLink()(this, *link.LinkTable, link.LocalName, chosen))
-        return;
-    QList<int> rows;
-    for (int index = 0; index < checkedIds_.Count(); ++index)
-        rows << checkedIds_.Item(index);
-    if (rows.isEmpty() && !FocusedKeyValue().isNull())
-        rows << FocusedKeyValue().toInt();
     const QVariant current = FocusedKeyValue();
+    const QList<int> rows = RowsToChange(checkedIds_, current.isNull() ? -1 : current.toInt());
     TCursorGuard cursor;
-    dataSet_->DisableControls();
     try {
-        SetLinkOfRows(*dataSet_, KeyFieldName(), link.Name, chosen, rows);
+        SetLinkOfRows(*dataSet_, KeyFieldName(), choice->first->Name, choice->second, rows);
     } catch (...) {
-        dataSet_->EnableControls();
         RefreshData();
         throw;
     }
-    dataSet_->EnableControls();
     LocateKey(current);
     ClearChecks();
     RefreshActions();
@@ -1213,14 +1178,10 @@ void TFormBrowser::FillLegend(ILegendWindow& legend) {
 }
 
 void TFormBrowser::ShowLegend() {
-    auto* legend =
-        findChild<TFormLegend*>(QStringLiteral("FormLegend"), Qt::FindDirectChildrenOnly);
-    delete legend;
-    legend = new TFormLegend(this);
-    if (OnFillLegend)
-        OnFillLegend(*this, *legend);
-    if (legend->Count() > 0)
-        legend->show();
+    ShowLegendWindow(*this, [this](ILegendWindow& legend) {
+        if (OnFillLegend)
+            OnFillLegend(*this, legend);
+    });
 }
 
 void TFormBrowser::PaintRow(const TGridRow& row, TCellStyle& style) const {
@@ -1284,14 +1245,7 @@ bool TFormBrowser::FindText(bool fromStart) {
 // --------------------------------------------------------------- settings
 
 void TFormBrowser::GetSettingsKey(QString& key) const {
-    const QString journalKey = JournalKeyOf(this);
-    key = (journalKey.isEmpty() ? kDictionaryKey : journalKey) +
-          (MainTable() ? MainTable()->Name : QString()) + u'_' +
-          QString::fromLatin1(metaObject()->className()) + u'_';
-    if (const QWidget* parent = parentWidget())
-        key += parent->objectName().isEmpty()
-                   ? u'_' + QString::fromLatin1(parent->metaObject()->className())
-                   : parent->objectName();
+    key = BrowserSettingsKey(*this, kDictionaryKey, MainTable() ? MainTable()->Name : QString());
 }
 
 void TFormBrowser::SaveSettings() {
@@ -1299,14 +1253,7 @@ void TFormBrowser::SaveSettings() {
         return;
     QString key;
     GetSettingsKey(key);
-    SaveFormPlacement(this, key + QStringLiteral("\\Form"));
-    const QString controls = key + QStringLiteral("\\Controls");
-    TRegistry().DeleteKey(controls);
-    TRegistry registry;
-    registry.OpenKey(controls, true);
-    registry.CloseKey();
-    SaveGridLayouts(this, controls);
-    SaveToolbars(this, controls, false);
+    SaveBrowserLayout(*this, key, false);
 }
 
 void TFormBrowser::LoadSettings() {
@@ -1345,32 +1292,21 @@ bool TFormBrowser::event(QEvent* event) {
 }
 
 void TFormBrowser::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && modal_ && !panBottom->isVisible()) {
-        CloseModal(mrCancel);
-        return;
-    }
-    TCustomFormBrowser::keyPressEvent(event);
+    if (!modal_.CancelByEscape(*this, *event, panBottom->isVisible()))
+        TCustomFormBrowser::keyPressEvent(event);
 }
 
 void TFormBrowser::closeEvent(QCloseEvent* event) {
-    if (modal_ && modalResult_ == mrNone)
-        modalResult_ = mrCancel;
-    modal_ = false;
+    modal_.Closing();
     event->accept();
 }
 
 int TFormBrowser::ShowModal() {
-    modalResult_ = mrNone;
-    modal_ = true;
-    RunModal(*this, modal_);
-    modal_ = false;
-    return modalResult_;
+    return modal_.Show(*this);
 }
 
 void TFormBrowser::CloseModal(int result) {
-    modalResult_ = result;
-    if (modal_)
-        close();
+    modal_.Close(*this, result);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -1399,13 +1335,11 @@ QString TFormBrowser::MainAlias() const {
 }
 
 QString TFormBrowser::KeyFieldName() const {
-    return MainTable() && !MainTable()->IdFieldName.isEmpty() ? MainTable()->IdFieldName
-                                                              : QStringLiteral("id");
+    return KeyFieldOf(MainTable());
 }
 
 QString TFormBrowser::ParentFieldName() const {
-    return MainTable() && !MainTable()->ParentIdFieldName.isEmpty() ? MainTable()->ParentIdFieldName
-                                                                    : QStringLiteral("Parent_ID");
+    return ParentFieldOf(MainTable());
 }
 
 bool TFormBrowser::HasParentField() const {

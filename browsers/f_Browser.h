@@ -11,6 +11,7 @@
 #pragma once
 
 #include "browsers/browser_class.h"
+#include "browsers/browser_common.h"
 #include "connect/Connectors.h"
 #include "sql/SQLGenerator.h"
 
@@ -205,7 +206,7 @@ public:
 
     // Shows the window modally until it closes; the modal result.
     int ShowModal();
-    int ModalResult() const { return modalResult_; }
+    int ModalResult() const { return modal_.Result(); }
     void CloseModal(int result);
 
     // Search in the tree for the text of edSearch; false when nothing matches.
@@ -291,6 +292,5 @@ private:
     QString defaultEditFormClassName_;
     QHash<QString, QColor> legendColors_;
     QVariant previousFocus_;
-    int modalResult_ = mrNone;
-    bool modal_ = false;
+    TModalRun modal_;
 };

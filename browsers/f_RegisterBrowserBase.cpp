@@ -2,7 +2,6 @@
 
 #include "browsers/browser_common.h"
 #include "browsers/browser_utils.h"
-#include "browsers/f_Legend.h"
 #include "browsers/filter_hooks.h"
 #include "browsers/register_grid.h"
 #include "browsers/register_quick_filter.h"
@@ -287,19 +286,8 @@ void TFormRegisterBrowserBase::CreateControls() {
     gridLayout->setContentsMargins(0, 0, 0, 0);
     centralLayout->addWidget(panGrid, 1);
 
-    panBottom = new QWidget(central);
-    panBottom->setObjectName(QStringLiteral("panBottom"));
-    auto* bottomLayout = new QHBoxLayout(panBottom);
-    bottomLayout->addStretch();
-    btnOK = new QPushButton(actOK->text(), panBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(actCancel->text(), panBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    bottomLayout->addWidget(btnOK);
-    bottomLayout->addWidget(btnCancel);
+    panBottom = MakeChoicePanel(central, *actOK, *actCancel, btnOK, btnCancel);
     centralLayout->addWidget(panBottom);
-    panBottom->hide();
 
     sbRegister = new TStatusBar(central);
     sbRegister->setObjectName(QStringLiteral("sbRegister"));
@@ -920,19 +908,14 @@ void TFormRegisterBrowserBase::RegisterLoaded(TRegister& journal) {
     tbiChangeLink->clear();
     tbiChange_Actions->clear();
     if (TMetaTable* table = MainTable()) {
-        for (std::size_t index = 0; index < table->Links.size(); ++index) {
-            const TMetaLink& link = *table->Links[index];
-            if (!link.LinkTable || !link.CalcSQL.isEmpty() || !link.AllowChange)
-                continue;
-            QAction* item = tbiChangeLink->addAction(link.LocalName);
-            item->setObjectName(QStringLiteral("tbiSubChangeLink") + QString::number(index));
-            item->setData(int(index));
-            QAction* copy = tbiChange_Actions->addAction(link.LocalName);
+        for (QAction* item : AddChangeLinkItems(*tbiChangeLink, *table)) {
+            const int index = item->data().toInt();
+            QAction* copy = tbiChange_Actions->addAction(item->text());
             copy->setObjectName(item->objectName() + QStringLiteral("_tbiChange_Actions"));
-            copy->setData(int(index));
+            copy->setData(index);
             for (QAction* each : {item, copy})
                 connect(each, &QAction::triggered, this,
-                        Reported([this, index] { ChangeLink(int(index)); }));
+                        Reported([this, index] { ChangeLink(index); }));
         }
         table->OnPrepare = [this](TMetaTable& prepared, bool isEmpty) {
             PrepareTableMacros(prepared, isEmpty);
@@ -946,29 +929,20 @@ void TFormRegisterBrowserBase::RegisterLoaded(TRegister& journal) {
 }
 
 void TFormRegisterBrowserBase::ChangeLink(int linkIndex) {
-    const TMetaTable* table = MainTable();
-    if (!table || !SelectIdLink() || linkIndex >= int(table->Links.size()) || !dataSet_)
+    if (!dataSet_)
         return;
-    const TMetaLink& link = *table->Links[linkIndex];
-    QVariant chosen;
-    if (!SelectIdLink()(this, *link.LinkTable, link.LocalName, chosen))
+    const auto choice = ChooseLinkValue(this, MainTable(), linkIndex);
+    if (!choice)
         return;
-    QList<int> rows;
-    for (int index = 0; index < checkedIds_.Count(); ++index)
-        rows << checkedIds_.Item(index);
     const QVariant current = FocusedKey();
-    if (rows.isEmpty() && GetCurrentId() != -1)
-        rows << GetCurrentId();
+    const QList<int> rows = RowsToChange(checkedIds_, GetCurrentId());
     TCursorGuard cursor;
-    dataSet_->DisableControls();
     try {
-        SetLinkOfRows(*dataSet_, KeyFieldName(), link.Name, chosen, rows);
+        SetLinkOfRows(*dataSet_, KeyFieldName(), choice->first->Name, choice->second, rows);
     } catch (...) {
-        dataSet_->EnableControls();
         RefreshData();
         throw;
     }
-    dataSet_->EnableControls();
     LocateKey(current);
     ClearChecks();
     RefreshActions();
@@ -1388,13 +1362,7 @@ void TFormRegisterBrowserBase::RefreshActions() {
     actNodeAdd->setEnabled(true);
     actShowID->setEnabled(true);
     actGroupRegister->setVisible(parentWidget() != nullptr && bool(OnGroupRegister));
-    const TField* del = filled ? dataSet_->FindField(QStringLiteral("Del")) : nullptr;
-    const QString delCaption =
-        del && del->AsBoolean() ? QStringLiteral("Восстановить") : QStringLiteral("Удалить");
-    actDel->setText(delCaption);
-    actDel->setToolTip(delCaption);
-    if (QWidget* button = tbxTool->widgetForAction(actDel))
-        button->setAccessibleName(delCaption);
+    UpdateDelCaption(*actDel, *tbxTool, filled ? dataSet_ : nullptr);
     actOK->setEnabled(selectMode_ != smBrowse &&
                       (selectMode_ != smSingle || checkedIds_.SingleId != -1));
     btnOK->setEnabled(actOK->isEnabled());
@@ -1789,12 +1757,10 @@ void TFormRegisterBrowserBase::FillLegend(ILegendWindow& legend) {
 }
 
 void TFormRegisterBrowserBase::ShowLegend() {
-    delete findChild<TFormLegend*>(QStringLiteral("FormLegend"), Qt::FindDirectChildrenOnly);
-    auto* legend = new TFormLegend(this);
-    if (OnFillLegend)
-        OnFillLegend(*this, *legend);
-    if (legend->Count() > 0)
-        legend->show();
+    ShowLegendWindow(*this, [this](ILegendWindow& legend) {
+        if (OnFillLegend)
+            OnFillLegend(*this, legend);
+    });
 }
 
 // ----------------------------------------------------------- embedding
@@ -1849,27 +1815,14 @@ QString TFormRegisterBrowserBase::SettingsKey() const {
 }
 
 void TFormRegisterBrowserBase::GetSettingsKey(QString& key) const {
-    const QString journalKey = JournalKeyOf(this);
-    key = (journalKey.isEmpty() ? kRegisterKey : journalKey) + Register().Name + u'_' +
-          QString::fromLatin1(metaObject()->className()) + u'_';
-    if (const QWidget* parent = parentWidget())
-        key += parent->objectName().isEmpty()
-                   ? u'_' + QString::fromLatin1(parent->metaObject()->className())
-                   : parent->objectName();
+    key = BrowserSettingsKey(*this, kRegisterKey, Register().Name);
 }
 
 void TFormRegisterBrowserBase::SaveSettings() {
     if (!Register().Root)
         return;
     const QString key = SettingsKey();
-    SaveFormPlacement(this, key + QStringLiteral("\\Form"));
-    const QString controls = key + QStringLiteral("\\Controls");
-    TRegistry().DeleteKey(controls);
-    TRegistry registry;
-    registry.OpenKey(controls, true);
-    registry.CloseKey();
-    SaveGridLayouts(this, controls);
-    SaveToolbars(this, controls, parentWidget() != nullptr && !embedded_);
+    SaveBrowserLayout(*this, key, parentWidget() != nullptr && !embedded_);
     if (filter_)
         filter_->SaveSettings(key + QStringLiteral("\\Filter"));
     TRegistry view;
@@ -1918,34 +1871,23 @@ bool TFormRegisterBrowserBase::event(QEvent* event) {
 }
 
 void TFormRegisterBrowserBase::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && modal_ && !panBottom->isVisible()) {
-        CloseModal(mrCancel);
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+    if (!modal_.CancelByEscape(*this, *event, panBottom->isVisible()))
+        QMainWindow::keyPressEvent(event);
 }
 
 void TFormRegisterBrowserBase::closeEvent(QCloseEvent* event) {
     if (settingsLoaded_)
         SaveSettings();
-    if (modal_ && modalResult_ == mrNone)
-        modalResult_ = mrCancel;
-    modal_ = false;
+    modal_.Closing();
     event->accept();
 }
 
 int TFormRegisterBrowserBase::ShowModal() {
-    modalResult_ = mrNone;
-    modal_ = true;
-    RunModal(*this, modal_);
-    modal_ = false;
-    return modalResult_;
+    return modal_.Show(*this);
 }
 
 void TFormRegisterBrowserBase::CloseModal(int result) {
-    modalResult_ = result;
-    if (modal_)
-        close();
+    modal_.Close(*this, result);
 }
 
 // ----------------------------------------------------------- helpers
@@ -1963,13 +1905,11 @@ int TFormRegisterBrowserBase::DatabaseIndex() const {
 }
 
 QString TFormRegisterBrowserBase::KeyFieldName() const {
-    return MainTable() && !MainTable()->IdFieldName.isEmpty() ? MainTable()->IdFieldName
-                                                              : QStringLiteral("id");
+    return KeyFieldOf(MainTable());
 }
 
 QString TFormRegisterBrowserBase::ParentFieldName() const {
-    return MainTable() && !MainTable()->ParentIdFieldName.isEmpty() ? MainTable()->ParentIdFieldName
-                                                                    : QStringLiteral("Parent_ID");
+    return ParentFieldOf(MainTable());
 }
 
 QString TFormRegisterBrowserBase::MainAlias() const {

@@ -281,7 +281,7 @@ public:
 
     // Shows the window modally until it closes; the modal result.
     int ShowModal();
-    int ModalResult() const { return modalResult_; }
+    int ModalResult() const { return modal_.Result(); }
     void CloseModal(int result);
 
     // IRegisterBrowser.
@@ -382,6 +382,5 @@ private:
     bool sidePanelsFollow_ = true;
     bool includeDeleted_ = false;
     QHash<QString, QColor> legendColors_;
-    int modalResult_ = mrNone;
-    bool modal_ = false;
+    TModalRun modal_;
 };

@@ -6,6 +6,7 @@
 #include "platform/db/ado_query.h"
 #include "platform/format/number_format.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <initializer_list>
@@ -13,13 +14,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QString Lines(std::initializer_list<const char*> lines) {
-    QStringList list;
-    for (const char* line : lines)
-        list << QString::fromUtf8(line);
-    return list.join(CrLf);
-}
 
 // The article tree: the articles with matching movements, grouped, united
 // with every other live article. The six join lines of the inner select
@@ -45,16 +39,39 @@ QString SqlNumber(double value) {
 
 } // namespace
 
+QString ScriptLines(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* line : lines)
+        list << QString::fromUtf8(line);
+    return list.join(CrLf);
+}
+
+QString FillPlaceholders(const QString& text, const QStringList& arguments) {
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d+:)?[dsf]"));
+    QString filled;
+    qsizetype copied = 0;
+    int next = 0;
+    for (auto found = placeholder.globalMatch(text); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        filled += text.mid(copied, match.capturedStart() - copied);
+        const int index =
+            match.captured(1).isEmpty() ? next++ : match.captured(1).chopped(1).toInt();
+        filled += arguments.value(index);
+        copied = match.capturedEnd();
+    }
+    return filled + text.mid(copied);
+}
+
 TMSSQLScripts::~TMSSQLScripts() = default;
 
 QString TMSSQLScripts::CurrencyCrossRatesSql() const {
-    return Lines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
-                  "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
-                  "                Date <= GetDate() ORDER BY Date Desc), 1)",
-                  "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                  "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
-                  "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
-                  "FROM [Currency] AS C ", "WHERE Del = 0 "});
+    return ScriptLines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
+                        "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
+                        "                Date <= GetDate() ORDER BY Date Desc), 1)",
+                        "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                        "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
+                        "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
+                        "FROM [Currency] AS C ", "WHERE Del = 0 "});
 }
 
 QString TMSSQLScripts::CurrencySumColumnSql() const {
@@ -64,60 +81,62 @@ QString TMSSQLScripts::CurrencySumColumnSql() const {
 
 QString TMSSQLScripts::ConvertedSumExpression(const TRegisterQuery&, const TDataSet&) const {
     return ConversionFactorExpression() + CrLf +
-           Lines({"* ISNULL((SELECT CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END FROM TypeOper",
-                  "WHERE TypeOper.Id = DvizhenieDeneg.TypeOper_ID), 1)"});
+           ScriptLines(
+               {"* ISNULL((SELECT CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END FROM TypeOper",
+                "WHERE TypeOper.Id = DvizhenieDeneg.TypeOper_ID), 1)"});
 }
 
 QString TMSSQLScripts::ConversionFactorExpression() const {
-    return Lines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
-                  "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
-                  "Date <= GetDate() ORDER BY Date Desc), 1)",
-                  "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                  "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
-                  "Date <= GetDate() ORDER BY Date Desc), 1)"});
+    return ScriptLines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
+                        "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
+                        "Date <= GetDate() ORDER BY Date Desc), 1)",
+                        "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                        "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
+                        "Date <= GetDate() ORDER BY Date Desc), 1)"});
 }
 
 QString TMSSQLScripts::AccountRemaindersSql() const {
-    return Lines({"(SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name, ",
-                  "SUM(CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN (DD.AccountTo = "
-                  "accnt.id) THEN Summa WHEN (DD.AccountFrom = accnt.id) THEN 0 ELSE 0 END) AS P,",
-                  "SUM(CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN (DD.AccountFrom = "
-                  "accnt.id) THEN Summa WHEN (DD.AccountTo = accnt.id) THEN 0 ELSE 0 END) AS R,",
-                  "SUM(Summa * (CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN "
-                  "(DD.AccountFrom = accnt.id) THEN -1 WHEN (DD.AccountTo = accnt.id) THEN 1 ELSE "
-                  "0 END)) AS PR",
-                  "FROM DvizhenieDeneg AS DD",
-                  "INNER JOIN Account as accnt on (accnt.del = 0) and ((DD.AccountFrom = "
-                  "accnt.id) or (DD.AccountTo = accnt.id))",
-                  "INNER JOIN TypeOper AS T ON DD.TypeOper_ID = T.Id",
-                  "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_ID",
-                  "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
-                  "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
-                  ")",
-                  "UNION",
-                  "(",
-                  "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
-                  "SUM(CASE WHEN T.PlusMinus = 1 then Summa else 0 end) AS P,",
-                  "SUM(CASE WHEN T.PlusMinus = -1 then Summa else 0 end) AS R,",
-                  "SUM(Summa * T.PlusMinus) AS PR",
-                  "FROM DvizhenieDeneg AS DD",
-                  "INNER JOIN TypeOper AS T ON DD.TypeOper_ID = T.Id",
-                  "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_ID",
-                  "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
-                  "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
-                  "GROUP BY C.id, C.Name",
-                  ")"}) +
+    return ScriptLines(
+               {"(SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name, ",
+                "SUM(CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN (DD.AccountTo = "
+                "accnt.id) THEN Summa WHEN (DD.AccountFrom = accnt.id) THEN 0 ELSE 0 END) AS P,",
+                "SUM(CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN (DD.AccountFrom = "
+                "accnt.id) THEN Summa WHEN (DD.AccountTo = accnt.id) THEN 0 ELSE 0 END) AS R,",
+                "SUM(Summa * (CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN "
+                "(DD.AccountFrom = accnt.id) THEN -1 WHEN (DD.AccountTo = accnt.id) THEN 1 ELSE "
+                "0 END)) AS PR",
+                "FROM DvizhenieDeneg AS DD",
+                "INNER JOIN Account as accnt on (accnt.del = 0) and ((DD.AccountFrom = "
+                "accnt.id) or (DD.AccountTo = accnt.id))",
+                "INNER JOIN TypeOper AS T ON DD.TypeOper_ID = T.Id",
+                "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_ID",
+                "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
+                "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
+                ")",
+                "UNION",
+                "(",
+                "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
+                "SUM(CASE WHEN T.PlusMinus = 1 then Summa else 0 end) AS P,",
+                "SUM(CASE WHEN T.PlusMinus = -1 then Summa else 0 end) AS R,",
+                "SUM(Summa * T.PlusMinus) AS PR",
+                "FROM DvizhenieDeneg AS DD",
+                "INNER JOIN TypeOper AS T ON DD.TypeOper_ID = T.Id",
+                "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_ID",
+                "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
+                "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
+                "GROUP BY C.id, C.Name",
+                ")"}) +
            CrLf;
 }
 
 QString TMSSQLScripts::CurrencyRatesRelativeSql() const {
-    return Lines({"SELECT", "id, Name,", "ISNULL((SELECT TOP 1 Course FROM Course C1",
-                  "        WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
-                  "        Date <= GetDate() ORDER BY Date Desc), 1)",
-                  "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                  "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
-                  "          Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
-                  "FROM [Currency] AS C", "WHERE Del = 0"});
+    return ScriptLines({"SELECT", "id, Name,", "ISNULL((SELECT TOP 1 Course FROM Course C1",
+                        "        WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
+                        "        Date <= GetDate() ORDER BY Date Desc), 1)",
+                        "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                        "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
+                        "          Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
+                        "FROM [Currency] AS C", "WHERE Del = 0"});
 }
 
 QString TMSSQLScripts::AccountCurrencySumColumnSql() const {
@@ -127,15 +146,16 @@ QString TMSSQLScripts::AccountCurrencySumColumnSql() const {
 }
 
 QString TMSSQLScripts::CurrencyCurrentRatesSql() const {
-    return Lines({"SELECT", "Id,", "Name,",
-                  "ISNULL((SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
-                  "Course.Currency_ID = [Currency].ID AND Date <= GetDate() ORDER BY Date DESC), "
-                  "1) AS Course",
-                  "FROM [Currency]", "WHERE Del = 0"});
+    return ScriptLines(
+        {"SELECT", "Id,", "Name,",
+         "ISNULL((SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
+         "Course.Currency_ID = [Currency].ID AND Date <= GetDate() ORDER BY Date DESC), "
+         "1) AS Course",
+         "FROM [Currency]", "WHERE Del = 0"});
 }
 
 QString TMSSQLScripts::BudgetTreeSql(const QString& condition) const {
-    const QString head = Lines(
+    const QString head = ScriptLines(
         {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "((((GroupBudget AS GB",
          "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
          "INNER JOIN Account AS A ON ((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) AND "
@@ -148,7 +168,7 @@ QString TMSSQLScripts::BudgetTreeSql(const QString& condition) const {
          "WHERE CUR1.Del = 0 and CUR1.Currency_Id = Cur.Currency_Id AND Cur1.Date <= "
          "GetDate())) AS Curs ON Curs.Currency_Id = DD.Currency_Id",
          "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
-    const QString joins = Lines(
+    const QString joins = ScriptLines(
         {"\t\t(((((GroupBudget AS GB",
          "\t\t   INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
          "\t\t   INNER JOIN Account AS A ON (A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo))",
@@ -169,14 +189,14 @@ QString TMSSQLScripts::CurrencyListSql() const {
 }
 
 QString TMSSQLScripts::AccountBalanceSql(const QString& condition) const {
-    return Lines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
-                  "DD.Currency_ID as idCurrency%s", "from Account as accnt",
-                  "inner join DvizhenieDeneg as DD on (DD.del = 0) and ((DD.AccountFrom = "
-                  "accnt.id) or (DD.AccountTo = accnt.id))",
-                  "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID)",
-                  "left outer join TypeOper as toper on (toper.del = 0) and (toper.id = "
-                  "DD.TypeOper_ID)",
-                  "where (accnt.del = 0)"}) +
+    return ScriptLines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
+                        "DD.Currency_ID as idCurrency%s", "from Account as accnt",
+                        "inner join DvizhenieDeneg as DD on (DD.del = 0) and ((DD.AccountFrom = "
+                        "accnt.id) or (DD.AccountTo = accnt.id))",
+                        "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID)",
+                        "left outer join TypeOper as toper on (toper.del = 0) and (toper.id = "
+                        "DD.TypeOper_ID)",
+                        "where (accnt.del = 0)"}) +
            condition + CrLf + "group by accnt.id, accnt.Name, DD.Currency_ID" + CrLf +
            "order by accnt.id";
 }
@@ -205,12 +225,12 @@ void TAccessScripts::PrepareRateSwitch(const TRegisterQuery& registerQuery) {
 void TAccessScripts::PrepareRateSwitch(TADOConnection& connection, const QString& alias) {
     TADOQuery rates;
     rates.SetConnection(&connection);
-    rates.SQL().SetText(
-        Lines({" SELECT          ", "   Id,           ",
-               "   (SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
-               "Course.Currency_ID = [Currency].ID AND Date <= NOW ORDER BY Date "
-               "DESC ) AS CC, ",
-               "   IIF(CC IS NULL, 1, CC) AS Course ", " FROM [Currency] ", " WHERE Del = 0 "}));
+    rates.SQL().SetText(ScriptLines(
+        {" SELECT          ", "   Id,           ",
+         "   (SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and "
+         "Course.Currency_ID = [Currency].ID AND Date <= NOW ORDER BY Date "
+         "DESC ) AS CC, ",
+         "   IIF(CC IS NULL, 1, CC) AS Course ", " FROM [Currency] ", " WHERE Del = 0 "}));
     rates.Open();
     rates_.clear();
     for (rates.First(); !rates.Eof(); rates.Next())
@@ -249,41 +269,43 @@ QString TAccessScripts::ConvertedSumExpression(const TRegisterQuery& registerQue
 }
 
 QString TAccessScripts::AccountRemaindersSql() const {
-    return Lines({"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
-                  "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
-                  "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
-                  "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
-                  "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
-                  "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = "
-                  "accnt.id, -1, IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
-                  "FROM (((DvizhenieDeneg AS DD",
-                  "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = "
-                  "accnt.id) or (DD.AccountTo = accnt.id))) )",
-                  "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-                  "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-                  "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
-                  "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
-                  "UNION",
-                  "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
-                  "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
-                  "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
-                  "SUM(Summa * T.PlusMinus) AS PR",
-                  "FROM ((DvizhenieDeneg AS DD",
-                  "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-                  "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-                  "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
-                  "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
-                  "GROUP BY C.id, C.Name"});
+    return ScriptLines(
+        {"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
+         "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
+         "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
+         "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
+         "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
+         "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = "
+         "accnt.id, -1, IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
+         "FROM (((DvizhenieDeneg AS DD",
+         "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = "
+         "accnt.id) or (DD.AccountTo = accnt.id))) )",
+         "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
+         "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
+         "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
+         "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
+         "UNION",
+         "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
+         "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
+         "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
+         "SUM(Summa * T.PlusMinus) AS PR",
+         "FROM ((DvizhenieDeneg AS DD",
+         "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
+         "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
+         "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
+         "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
+         "GROUP BY C.id, C.Name"});
 }
 
 QString TAccessScripts::CurrencyRatesRelativeSql() const {
-    return Lines({"SELECT", "id, Name,",
-                  "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID "
-                  "AND Date <= NOW ORDER BY Date Desc) AS C1,",
-                  "(SELECT TOP 1 Course FROM Course C2 WHERE C2.Del = 0 and C2.Currency_ID = %d "
-                  "AND Date <= NOW ORDER BY Date Desc) AS C2,",
-                  "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
-                  "WHERE Del = 0"});
+    return ScriptLines(
+        {"SELECT", "id, Name,",
+         "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID "
+         "AND Date <= NOW ORDER BY Date Desc) AS C1,",
+         "(SELECT TOP 1 Course FROM Course C2 WHERE C2.Del = 0 and C2.Currency_ID = %d "
+         "AND Date <= NOW ORDER BY Date Desc) AS C2,",
+         "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
+         "WHERE Del = 0"});
 }
 
 QString TAccessScripts::AccountCurrencySumColumnSql() const {
@@ -292,30 +314,31 @@ QString TAccessScripts::AccountCurrencySumColumnSql() const {
 }
 
 QString TAccessScripts::CurrencyCurrentRatesSql() const {
-    return Lines({"SELECT", "Id,", "Name,",
-                  "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
-                  "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-                  "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
+    return ScriptLines(
+        {"SELECT", "Id,", "Name,",
+         "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
+         "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
+         "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
 }
 
 QString TAccessScripts::BudgetTreeSql(const QString& condition) const {
     const char* account = "INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
                           "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom "
                           "IS NULL) OR (DD.AccountTo IS NULL))))";
-    const QString head =
-        Lines({"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
-               "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)", account,
-               "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-               "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-               "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-               "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
+    const QString head = ScriptLines(
+        {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
+         "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)", account,
+         "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
+         "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
+         "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
+         "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
     const QString joins =
-        Lines({"\t (((((GroupBudget AS GB",
-               "\t\t   INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)"}) +
+        ScriptLines({"\t (((((GroupBudget AS GB",
+                     "\t\t   INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)"}) +
         CrLf + "\t\t   " + QString::fromUtf8(account) + CrLf +
-        Lines({"\t\t   INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-               "      INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-               "      LEFT JOIN [People] AS P ON P.Id = DD.People_ID)"});
+        ScriptLines({"\t\t   INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
+                     "      INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
+                     "      LEFT JOIN [People] AS P ON P.Id = DD.People_ID)"});
     return ArticleTree(head, joins, condition);
 }
 
@@ -329,20 +352,21 @@ QString TAccessScripts::PeriodColumnSql(const QString& dateFrom, const QString& 
 }
 
 QString TAccessScripts::CurrencyListSql() const {
-    return Lines({"SELECT", "Id,", "Name,",
-                  "(SELECT TOP 1 Course FROM Course WHERE Course.DEL = 0 AND Course.Currency_ID = "
-                  "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-                  "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
+    return ScriptLines(
+        {"SELECT", "Id,", "Name,",
+         "(SELECT TOP 1 Course FROM Course WHERE Course.DEL = 0 AND Course.Currency_ID = "
+         "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
+         "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"});
 }
 
 QString TAccessScripts::AccountBalanceSql(const QString& condition) const {
-    return Lines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
-                  "DD.Currency_ID as idCurrency%s", "from (((Account as accnt",
-                  "inner join DvizhenieDeneg as DD on ((DD.AccountFrom = accnt.id) or "
-                  "(DD.AccountTo = accnt.id)) )",
-                  "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID) )",
-                  "left outer join TypeOper as toper on (toper.id = DD.TypeOper_ID) )",
-                  "where (accnt.del = 0) and (DD.del = 0) and (toper.del = 0)"}) +
+    return ScriptLines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
+                        "DD.Currency_ID as idCurrency%s", "from (((Account as accnt",
+                        "inner join DvizhenieDeneg as DD on ((DD.AccountFrom = accnt.id) or "
+                        "(DD.AccountTo = accnt.id)) )",
+                        "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID) )",
+                        "left outer join TypeOper as toper on (toper.id = DD.TypeOper_ID) )",
+                        "where (accnt.del = 0) and (DD.del = 0) and (toper.del = 0)"}) +
            condition + CrLf + "group by accnt.id, accnt.Name, DD.Currency_ID" + CrLf +
            "order by accnt.id";
 }

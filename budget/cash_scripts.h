@@ -6,13 +6,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 class TADOConnection;
 class TDataSet;
 class TRegisterQuery;
+
+// The lines joined with CRLF, as the scripts are written.
+QString ScriptLines(std::initializer_list<const char*> lines);
+
+// Fills the placeholders %d, %s and %f with the arguments in turn and %N:d
+// with the N-th one; a placeholder without an argument is left empty.
+QString FillPlaceholders(const QString& text, const QStringList& arguments);
 
 // The server texts; the Access set derives from it.
 class TMSSQLScripts {

@@ -5,6 +5,7 @@
 #include "platform/db/ado_query.h"
 #include "platform/widgets/cursor_guard.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/window_utils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -52,15 +53,7 @@ TForm_Objects::TForm_Objects(QWidget* parent, TADOConnection* connection)
     cbGroupBudget =
         AddBox(dictionaries, QStringLiteral("cbGroupBudget"), QStringLiteral("Статьи бюджета"));
 
-    btnOk = new QPushButton(QStringLiteral("ОК"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Отмена"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = AddOkCancelRow(btnOk, QStringLiteral("btnOk"), btnCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(groups);

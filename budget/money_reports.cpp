@@ -31,31 +31,6 @@ const QString AmountFormat = QStringLiteral("0.00");
 // filled: a "%s" the user typed into a text filter must stay text.
 const QString ConditionMarker = QString(QChar(0xE000)) + QStringLiteral("where") + QChar(0xE000);
 
-QString Lines(std::initializer_list<const char*> lines) {
-    QStringList list;
-    for (const char* line : lines)
-        list << QString::fromUtf8(line);
-    return list.join(CrLf);
-}
-
-// Fills the script placeholders %d, %s and %f with the arguments in turn
-// and %N:d with the N-th one.
-QString FillPlaceholders(const QString& text, const QStringList& arguments) {
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d+:)?[dsf]"));
-    QString filled;
-    qsizetype copied = 0;
-    int next = 0;
-    for (auto found = placeholder.globalMatch(text); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        filled += text.mid(copied, match.capturedStart() - copied);
-        const int index =
-            match.captured(1).isEmpty() ? next++ : match.captured(1).chopped(1).toInt();
-        filled += arguments.value(index);
-        copied = match.capturedEnd();
-    }
-    return filled + text.mid(copied);
-}
-
 // A script text built around ConditionMarker, its placeholders filled, then
 // the filter fragment put in.
 QString WithCondition(const QString& text, const QStringList& arguments, const QString& where) {
@@ -157,28 +132,29 @@ void ConvertAndHideEmpty(TClientDataSet& report, const std::vector<TReportCurren
 // a transfer would drop out of the tree, and its sub-articles out of the
 // totals.
 QString AnalysisSql(const QString& columns, const QString& zeros, const QString& where) {
-    return Lines({" SELECT Gb.ID, GB.Parent_ID, GB.Name, C.id AS idCurrency"}) + columns + CrLf +
-           Lines({" FROM", "  (((((GroupBudget AS GB",
-                  "  INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-                  "  INNER JOIN [Currency] AS C ON C.ID = DD.Currency_ID)",
-                  "  INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-                  "  INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
-                  "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS "
-                  "NULL) OR (DD.AccountTo IS NULL))) )",
-                  "  LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-                  " WHERE GB.Del = 0 AND DD.Del = 0 AND C.Del = 0 AND T.Del = 0 "}) +
+    return ScriptLines({" SELECT Gb.ID, GB.Parent_ID, GB.Name, C.id AS idCurrency"}) + columns +
+           CrLf +
+           ScriptLines({" FROM", "  (((((GroupBudget AS GB",
+                        "  INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
+                        "  INNER JOIN [Currency] AS C ON C.ID = DD.Currency_ID)",
+                        "  INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
+                        "  INNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
+                        "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS "
+                        "NULL) OR (DD.AccountTo IS NULL))) )",
+                        "  LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
+                        " WHERE GB.Del = 0 AND DD.Del = 0 AND C.Del = 0 AND T.Del = 0 "}) +
            where + CrLf +
-           Lines({" GROUP BY Gb.ID, GB.Parent_ID, GB.Name, C.id, C.Name", " UNION"}) + CrLf +
+           ScriptLines({" GROUP BY Gb.ID, GB.Parent_ID, GB.Name, C.id, C.Name", " UNION"}) + CrLf +
            " SELECT ID, Parent_ID, Name, NULL" + zeros + " FROM GroupBudget WHERE Del = 0" + CrLf +
-           Lines({"and", "id not in", "(select GB.id FROM", "     (((((GroupBudget as GB",
-                  "\tINNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
-                  "\tINNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
-                  "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS "
-                  "NULL) OR (DD.AccountTo IS NULL))))",
-                  "\tINNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-                  " INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-                  " LEFT JOIN [People] AS P ON P.Id = DD.People_ID)", "WHERE", "\tGB.Del = 0  AND",
-                  "\tDD.Del = 0 AND", "\tT.Del = 0 "}) +
+           ScriptLines({"and", "id not in", "(select GB.id FROM", "     (((((GroupBudget as GB",
+                        "\tINNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
+                        "\tINNER JOIN Account AS A ON (((A.ID = DD.AccountFrom) Or (A.ID = "
+                        "DD.AccountTo)) AND ((DD.AccountTo<>DD.AccountFrom) OR (DD.AccountFrom IS "
+                        "NULL) OR (DD.AccountTo IS NULL))))",
+                        "\tINNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
+                        " INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
+                        " LEFT JOIN [People] AS P ON P.Id = DD.People_ID)", "WHERE",
+                        "\tGB.Del = 0  AND", "\tDD.Del = 0 AND", "\tT.Del = 0 "}) +
            where + ")";
 }
 

@@ -1,6 +1,7 @@
 #include "connect/f_ChangePassword.h"
 
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/window_utils.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -31,15 +32,7 @@ TFormChangePassword::TFormChangePassword(QWidget* parent) : QDialog(parent) {
         AddPasswordEdit(form, QStringLiteral("edNewPassword"), QStringLiteral("Новый пароль"));
     edConfNewPassword =
         AddPasswordEdit(form, QStringLiteral("edConfNewPassword"), QStringLiteral("Подтверждение"));
-    btnOk = new QPushButton(QStringLiteral("ОК"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Отмена"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = AddOkCancelRow(btnOk, QStringLiteral("btnOk"), btnCancel);
     form->addRow(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

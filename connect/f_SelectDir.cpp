@@ -1,9 +1,10 @@
 #include "connect/f_SelectDir.h"
 
+#include "platform/widgets/window_utils.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,21 +31,12 @@ TFormSelectDir::TFormSelectDir(QWidget* parent) : QDialog(parent) {
 
     edDir = new QLineEdit;
     edDir->setObjectName(QStringLiteral("edDir"));
-    btnOK = new QPushButton(QStringLiteral("ОК"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Отмена"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(stvDir);
     layout->addWidget(new QLabel(QStringLiteral("Директория")));
     layout->addWidget(edDir);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(AddOkCancelRow(btnOK, QStringLiteral("btnOK"), btnCancel));
 
     connect(stvDir->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TFormSelectDir::stvDirChange);

@@ -20,17 +20,6 @@
 
 namespace {
 
-QToolButton* AddButton(QWidget* parent, const QString& name, const QString& hint,
-                       QStyle::StandardPixmap image) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setIcon(parent->style()->standardIcon(image));
-    button->setAutoRaise(true);
-    return button;
-}
-
 // The ids of a saved condition: the list after "in (" up to the first ")".
 // Anything there that is not a whole number discards the list, so no text
 // but ids ever comes back into a condition.
@@ -76,17 +65,12 @@ void TFrameLinkFilterEditor::BuildControls() {
 
     panBottom = new QWidget(this);
     panBottom->setObjectName(QStringLiteral("panBottom"));
-    edSearch = new QLineEdit(panBottom);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setAccessibleName(QStringLiteral("Поиск"));
-    edSearch->setPlaceholderText(QStringLiteral("Поиск"));
-    edSearch->setClearButtonEnabled(true);
-    sbFind = AddButton(panBottom, QStringLiteral("sbFind"), QStringLiteral("Найти"),
-                       QStyle::SP_FileDialogContentsView);
-    sbFindNext = AddButton(panBottom, QStringLiteral("sbFindNext"), QStringLiteral("Найти далее"),
-                           QStyle::SP_ArrowDown);
-    sbRefresh = AddButton(panBottom, QStringLiteral("sbRefresh"), QStringLiteral("Обновить"),
-                          QStyle::SP_BrowserReload);
+    const TLinkSearchRow searchRow = AddLinkSearchRow(panBottom);
+    edSearch = searchRow.Box;
+    sbFind = searchRow.Find;
+    sbFindNext = searchRow.FindNext;
+    sbRefresh = AddToolButton(panBottom, QStringLiteral("sbRefresh"), QStringLiteral("Обновить"),
+                              QStyle::SP_BrowserReload);
     cbInvert = new QCheckBox(QStringLiteral("Инверсия"), panBottom);
     cbInvert->setObjectName(QStringLiteral("cbInvert"));
     cbInvert->setAccessibleName(cbInvert->text());
@@ -94,18 +78,14 @@ void TFrameLinkFilterEditor::BuildControls() {
     cbNull->setObjectName(QStringLiteral("cbNull"));
     cbNull->setAccessibleName(cbNull->text());
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(edSearch, 1);
-    searchRow->addWidget(sbFind);
-    searchRow->addWidget(sbFindNext);
-    searchRow->addWidget(sbRefresh);
+    searchRow.Layout->addWidget(sbRefresh);
     auto* optionsRow = new QHBoxLayout;
     optionsRow->addWidget(cbInvert);
     optionsRow->addWidget(cbNull);
     optionsRow->addStretch();
     auto* bottom = new QVBoxLayout(panBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
-    bottom->addLayout(searchRow);
+    bottom->addLayout(searchRow.Layout);
     bottom->addLayout(optionsRow);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

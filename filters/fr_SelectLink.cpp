@@ -14,41 +14,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QToolButton* AddButton(QWidget* parent, const QString& name, const QString& hint,
-                       QStyle::StandardPixmap image) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(hint);
-    button->setAccessibleName(hint);
-    button->setIcon(parent->style()->standardIcon(image));
-    button->setAutoRaise(true);
-    return button;
-}
-
-} // namespace
-
 TFrameSelectLink::TFrameSelectLink(QWidget* owner) : QFrame(owner) {
     vstList = new TLinkList(this);
     vstList->setObjectName(QStringLiteral("vstList"));
     vstList->setAccessibleName(QStringLiteral("Список значений"));
     panSearch = new QWidget(this);
     panSearch->setObjectName(QStringLiteral("panSearch"));
-    edSearch = new QLineEdit(panSearch);
-    edSearch->setObjectName(QStringLiteral("edSearch"));
-    edSearch->setAccessibleName(QStringLiteral("Поиск"));
-    edSearch->setPlaceholderText(QStringLiteral("Поиск"));
-    edSearch->setClearButtonEnabled(true);
-    sbFind = AddButton(panSearch, QStringLiteral("sbFind"), QStringLiteral("Найти"),
-                       QStyle::SP_FileDialogContentsView);
-    sbFindNext = AddButton(panSearch, QStringLiteral("sbFindNext"), QStringLiteral("Найти далее"),
-                           QStyle::SP_ArrowDown);
-    auto* searchRow = new QHBoxLayout(panSearch);
-    searchRow->setContentsMargins(0, 0, 0, 0);
-    searchRow->addWidget(edSearch, 1);
-    searchRow->addWidget(sbFind);
-    searchRow->addWidget(sbFindNext);
+    const TLinkSearchRow searchRow = AddLinkSearchRow(panSearch);
+    edSearch = searchRow.Box;
+    sbFind = searchRow.Find;
+    sbFindNext = searchRow.FindNext;
+    panSearch->setLayout(searchRow.Layout);
+    searchRow.Layout->setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(vstList, 1);

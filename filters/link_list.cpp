@@ -4,11 +4,13 @@
 #include "platform/db/field.h"
 #include "platform/widgets/message_boxes.h"
 
+#include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -350,4 +352,33 @@ bool TLinkListSearch::eventFilter(QObject* watched, QEvent* event) {
         return false;
     FindNext(!up);
     return true;
+}
+
+QToolButton* AddToolButton(QWidget* parent, const QString& name, const QString& hint,
+                           QStyle::StandardPixmap image) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    button->setIcon(parent->style()->standardIcon(image));
+    button->setAutoRaise(true);
+    return button;
+}
+
+TLinkSearchRow AddLinkSearchRow(QWidget* panel) {
+    TLinkSearchRow row;
+    row.Box = new QLineEdit(panel);
+    row.Box->setObjectName(QStringLiteral("edSearch"));
+    row.Box->setAccessibleName(QStringLiteral("Поиск"));
+    row.Box->setPlaceholderText(QStringLiteral("Поиск"));
+    row.Box->setClearButtonEnabled(true);
+    row.Find = AddToolButton(panel, QStringLiteral("sbFind"), QStringLiteral("Найти"),
+                             QStyle::SP_FileDialogContentsView);
+    row.FindNext = AddToolButton(panel, QStringLiteral("sbFindNext"), QStringLiteral("Найти далее"),
+                                 QStyle::SP_ArrowDown);
+    row.Layout = new QHBoxLayout;
+    row.Layout->addWidget(row.Box, 1);
+    row.Layout->addWidget(row.Find);
+    row.Layout->addWidget(row.FindNext);
+    return row;
 }

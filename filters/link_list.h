@@ -7,13 +7,16 @@
 #pragma once
 
 #include <QObject>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLineEdit;
+class QToolButton;
 class QProxyStyle;
 class TDataSet;
 
@@ -108,3 +111,19 @@ private:
     QLineEdit* box_;
     TLinkList* list_;
 };
+
+// A flat tool button with a standard icon; its hint is also its name for
+// screen readers.
+QToolButton* AddToolButton(QWidget* parent, const QString& name, const QString& hint,
+                           QStyle::StandardPixmap image);
+
+// The search row under a list: the search box ("edSearch") and the "Найти"
+// ("sbFind") and "Найти далее" ("sbFindNext") buttons on the panel, laid out
+// in a row the caller places.
+struct TLinkSearchRow {
+    QLineEdit* Box = nullptr;
+    QToolButton* Find = nullptr;
+    QToolButton* FindNext = nullptr;
+    QHBoxLayout* Layout = nullptr;
+};
+TLinkSearchRow AddLinkSearchRow(QWidget* panel);

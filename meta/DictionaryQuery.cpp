@@ -19,10 +19,7 @@ TDictionaryQuery::TDictionaryQuery(QObject* owner)
 TDictionaryQuery::~TDictionaryQuery() = default;
 
 void TDictionaryQuery::SetLocalName(const QString& name) {
-    if (name == localName_)
-        return;
-    localName_ = name;
-    if (name.isEmpty())
+    if (!TakeLocalName(localName_, name))
         return;
     Close();
     dictionary_->Load(name);

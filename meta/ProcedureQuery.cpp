@@ -1,12 +1,11 @@
 #include "meta/ProcedureQuery.h"
 
+#include "meta/meta_query.h"
+
 TProcedureQuery::TProcedureQuery(QObject* owner) : TADOStoredProc(owner) {}
 
 void TProcedureQuery::SetLocalName(const QString& name) {
-    if (name == localName_)
-        return;
-    localName_ = name;
-    if (name.isEmpty())
+    if (!TakeLocalName(localName_, name))
         return;
     Close();
     procedure_.Load(name);

@@ -19,10 +19,7 @@ TRegisterQuery::TRegisterQuery(QObject* owner)
 TRegisterQuery::~TRegisterQuery() = default;
 
 void TRegisterQuery::SetLocalName(const QString& name) {
-    if (name == localName_)
-        return;
-    localName_ = name;
-    if (name.isEmpty())
+    if (!TakeLocalName(localName_, name))
         return;
     Close();
     register_->Load(name);

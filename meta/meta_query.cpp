@@ -108,3 +108,10 @@ void SetEditThroughTable(TADOQuery& query, const TMetaTable& table, const QStrin
                                                    u'.' + keyField + QStringLiteral(" = ?");
     properties[QStringLiteral("Update Resync")] = 15;
 }
+
+bool TakeLocalName(QString& localName, const QString& name) {
+    if (name == localName)
+        return false;
+    localName = name;
+    return !name.isEmpty();
+}

@@ -27,6 +27,10 @@ private:
     const TDataSet& dataSet_;
 };
 
+// A metadata component's LocalName takes the name; true when it changed to
+// a name that wants loading (an empty one leaves the component as it is).
+bool TakeLocalName(QString& localName, const QString& name);
+
 // Lets the owner of a journal or dictionary choose the connection of each
 // of its queries by role: "TableQuery", "ColumnQuery", "ResultQuery" and
 // "RightsQuery".

@@ -11,6 +11,7 @@
 // The database is the engine benchmark's; it is generated once and kept
 // (default: jet_query_bench.mdb in the working folder).
 #include "bench/support/budget_generator.h"
+#include "bench/support/journal_sql.h"
 #include "bench/support/timing.h"
 #include "platform/db/ado_query.h"
 
@@ -22,25 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The journal as its register browser opens it: 15 columns, four joins, every
-// live row.
-const char* const JournalSql =
-    "select  [Table_0].ID,\r\n[Table_0].[Date] AS [Date],\r\n[Table_0].[Summa] AS [Summa],\r\n"
-    "[Table_0].[Currency_ID] AS [Currency_ID],\r\n[Table_0].[TypeOper_ID] AS [TypeOper_ID],\r\n"
-    "[Table_0].[GroupBudget_ID] AS [GroupBudget_ID],\r\n[Table_0].[People_ID] AS [People_ID],\r\n"
-    "[Table_0].[Comment] AS [Comment],\r\n"
-    "[Table_0].[Summa] * IIF([Table_3].PlusMinus=0, 1, [Table_3].PlusMinus) AS [SummaCalc],\r\n"
-    "[Table_1].[Name] AS [Currency_ID*Name],\r\n[Table_2].[Name] AS [GroupBudget_ID*Name],\r\n"
-    "[Table_3].[Name] AS [TypeOper_ID*Name],\r\n[Table_3].[PlusMinus] AS "
-    "[TypeOper_ID*PlusMinus],\r\n"
-    "[Table_4].[Name] AS [People_ID*Name],\r\n[Table_0].[Del] AS [Del]\r\n from \r\n\r\n"
-    "(((([DvizhenieDeneg] [Table_0]\r\n"
-    " left join [Currency] AS [Table_1] on [Table_1].id = [Table_0].[Currency_ID])\r\n"
-    " left join [GroupBudget] AS [Table_2] on [Table_2].id = [Table_0].[GroupBudget_ID])\r\n"
-    " left join [TypeOper] AS [Table_3] on [Table_3].id = [Table_0].[TypeOper_ID])\r\n"
-    " left join [People] AS [Table_4] on [Table_4].id = [Table_0].[People_ID])\r\n"
-    " where 'Filter'<>'' and  [Table_0].[Del] = 0";
 
 std::vector<double> engineSeconds;
 std::vector<double> dataSetSeconds;
@@ -122,7 +104,7 @@ void openConnection(TADOConnection& connection, const QString& path) {
 void walkEngine(benchmark::State& state, TADOConnection& connection) {
     for (auto _ : state) {
         const double start = cpuSeconds();
-        jet::Statement statement = connection.Database().prepare(JournalSql);
+        jet::Statement statement = connection.Database().prepare(MoneyJournalSql());
         std::int64_t sum = 0;
         while (statement.next()) {
             sum += readEngineRow(statement);
@@ -138,7 +120,7 @@ void openAndWalkDataSet(benchmark::State& state, TADOConnection& connection) {
         TADOQuery query;
         query.SetConnection(&connection);
         query.SetParamCheck(false);
-        query.SQL().SetText(JournalSql);
+        query.SQL().SetText(MoneyJournalSql());
         query.Open();
         std::int64_t sum = 0;
         for (query.First(); !query.Eof(); query.Next()) {
@@ -152,14 +134,14 @@ void openAndWalkDataSet(benchmark::State& state, TADOConnection& connection) {
 // Resident memory of one opened set; the engine has run the statement once
 // before, so its caches are already in place.
 double bytesPerRow(TADOConnection& connection) {
-    jet::Statement warmUp = connection.Database().prepare(JournalSql);
+    jet::Statement warmUp = connection.Database().prepare(MoneyJournalSql());
     while (warmUp.next()) {
     }
     const long before = residentBytes();
     TADOQuery query;
     query.SetConnection(&connection);
     query.SetParamCheck(false);
-    query.SQL().SetText(JournalSql);
+    query.SQL().SetText(MoneyJournalSql());
     query.Open();
     const long after = residentBytes();
     return query.RecordCount() > 0 ? double(after - before) / query.RecordCount() : 0;

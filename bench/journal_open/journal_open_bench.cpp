@@ -11,12 +11,11 @@
 // one the money journal benchmark makes) is the program's own schema with N
 // movements (1,000,000 by default), made once and kept.
 #include "bench/support/budget_generator.h"
+#include "bench/support/journal_bench.h"
 #include "bench/support/timing.h"
 #include "browsers/f_RegisterBrowser.h"
 #include "budget/dm_Cash.h"
 #include "connect/Connect.h"
-#include "meta/RegisterQuery.h"
-#include "platform/db/ado_connection.h"
 
 #include <QApplication>
 
@@ -33,15 +32,7 @@ const QString kJournal = QStringLiteral("regDvizhenieDeneg");
 std::map<std::string, std::vector<double>> timings;
 
 void DataSetOpen(benchmark::State& state, TADOConnection* connection) {
-    for (auto _ : state) {
-        const double start = cpuSeconds();
-        TRegisterQuery journal;
-        journal.SetConnection(connection);
-        journal.SetLocalName(kJournal);
-        journal.Open();
-        benchmark::DoNotOptimize(journal.RecordCount());
-        timings["dataset"].push_back(cpuSeconds() - start);
-    }
+    TimeRegisterOpen(state, *connection, timings["dataset"]);
 }
 
 void JournalOpen(benchmark::State& state, TADOConnection*) {
@@ -55,14 +46,6 @@ void JournalOpen(benchmark::State& state, TADOConnection*) {
         browser.grab();
         timings["journal"].push_back(cpuSeconds() - start);
     }
-}
-
-void Register(const char* name, void (*run)(benchmark::State&, TADOConnection*),
-              TADOConnection& connection) {
-    benchmark::RegisterBenchmark(name, run, &connection)
-        ->Iterations(1)
-        ->Repetitions(TimedRuns)
-        ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -79,18 +62,10 @@ int main(int argc, char** argv) {
     DatabaseKind = dkAccess;
     TdmCash cash;
     RegisterJournalWindows();
-    TADOConnection connection;
-    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
-    connection.SetLoginPrompt(false);
-    connection.Open();
-    ConnectInfo().FindDatabase(0)->Connection = &connection;
-    ConnectInfo().SetCurrentDatabase(0);
-    ConnectInfo().Connection = &connection;
-    ConnectInfo().UserId = 1;
-    ConnectInfo().Login = QStringLiteral("admin");
+    TProgramDatabase database(path);
 
-    Register("register_dataset_open", DataSetOpen, connection);
-    Register("journal_window_open", JournalOpen, connection);
+    RegisterTimed("register_dataset_open", DataSetOpen, database.Connection);
+    RegisterTimed("journal_window_open", JournalOpen, database.Connection);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -99,7 +74,5 @@ int main(int argc, char** argv) {
     std::printf("medians (CPU): data set %.1f ms, journal window %.1f ms\n", dataSet * 1e3,
                 journal * 1e3);
     std::printf("journal/dataset ratio: %.3f\n", dataSet > 0 ? journal / dataSet : 0);
-    ConnectInfo().Connection = nullptr;
-    ConnectInfo().FindDatabase(0)->Connection = nullptr;
     return 0;
 }

@@ -14,13 +14,13 @@
 // the program's own schema with the engine benchmark's rows (N movements,
 // 1,000,000 by default), made once and kept.
 #include "bench/support/budget_generator.h"
+#include "bench/support/journal_bench.h"
 #include "bench/support/timing.h"
 #include "budget/dm_Cash.h"
 #include "budget/f_Saldo.h"
 #include "budget/money_journal_sql.h"
 #include "connect/Connect.h"
 #include "meta/RegisterQuery.h"
-#include "platform/db/ado_connection.h"
 #include "platform/db/data_source.h"
 #include "platform/widgets/journal_grid.h"
 
@@ -37,27 +37,15 @@ namespace {
 
 std::map<std::string, std::vector<double>> timings;
 
-void OpenRegister(TRegisterQuery& journal, TADOConnection& connection) {
-    journal.SetConnection(&connection);
-    journal.SetLocalName(QStringLiteral("regDvizhenieDeneg"));
-}
-
 void DataSetOpen(benchmark::State& state, TADOConnection* connection) {
-    for (auto _ : state) {
-        const double start = cpuSeconds();
-        TRegisterQuery journal;
-        OpenRegister(journal, *connection);
-        journal.Open();
-        benchmark::DoNotOptimize(journal.RecordCount());
-        timings["dataset"].push_back(cpuSeconds() - start);
-    }
+    TimeRegisterOpen(state, *connection, timings["dataset"]);
 }
 
 void JournalRows(benchmark::State& state, TADOConnection* connection) {
     for (auto _ : state) {
         const double start = cpuSeconds();
         TRegisterQuery journal;
-        OpenRegister(journal, *connection);
+        UseMoneyJournal(journal, *connection);
         TADOQuery currencies;
         currencies.SetConnection(connection);
         currencies.SQL().SetText(dmCash->Scripts->CurrencyListSql());
@@ -96,14 +84,6 @@ void RemaindersFilled(benchmark::State& state, TADOConnection* connection) {
     }
 }
 
-void Register(const char* name, void (*run)(benchmark::State&, TADOConnection*),
-              TADOConnection& connection) {
-    benchmark::RegisterBenchmark(name, run, &connection)
-        ->Iterations(1)
-        ->Repetitions(TimedRuns)
-        ->Unit(benchmark::kMillisecond);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,17 +97,11 @@ int main(int argc, char** argv) {
 
     DatabaseKind = dkAccess;
     TdmCash cash;
-    TADOConnection connection;
-    connection.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
-    connection.SetLoginPrompt(false);
-    connection.Open();
-    ConnectInfo().FindDatabase(0)->Connection = &connection;
-    ConnectInfo().Connection = &connection;
-    ConnectInfo().UserId = 1;
+    TProgramDatabase database(path);
 
-    Register("register_dataset_open", DataSetOpen, connection);
-    Register("journal_rows_painted", JournalRows, connection);
-    Register("remainders_filled", RemaindersFilled, connection);
+    RegisterTimed("register_dataset_open", DataSetOpen, database.Connection);
+    RegisterTimed("journal_rows_painted", JournalRows, database.Connection);
+    RegisterTimed("remainders_filled", RemaindersFilled, database.Connection);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -138,7 +112,5 @@ int main(int argc, char** argv) {
                 dataSet * 1e3, rows * 1e3, remainders * 1e3);
     std::printf("journal rows/dataset ratio: %.3f\n", dataSet > 0 ? rows / dataSet : 0);
     std::printf("remainders/dataset ratio: %.3f\n", dataSet > 0 ? remainders / dataSet : 0);
-    ConnectInfo().Connection = nullptr;
-    ConnectInfo().FindDatabase(0)->Connection = nullptr;
     return 0;
 }

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -75,4 +77,17 @@ void SetToolbarsVisible(const QObject* component, bool visible) {
         bar->setVisible(visible);
     for (QDockWidget* panel : component->findChildren<QDockWidget*>())
         panel->setVisible(visible);
+}
+
+QHBoxLayout* AddOkCancelRow(QPushButton*& ok, const QString& okName, QPushButton*& cancel) {
+    ok = new QPushButton(QStringLiteral("ОК"));
+    ok->setObjectName(okName);
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Отмена"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }

@@ -1,6 +1,7 @@
 // Small window services the windows share: docking a window into a host,
 // walking the parent chain, merging a window's popup menu into a menu of the
-// main menu, and switching a window's data actions and toolbars.
+// main menu, switching a window's data actions and toolbars, and the OK and
+// Cancel buttons of a dialog.
 #pragma once
 
 #include <QList>
@@ -8,7 +9,9 @@
 #include <QString>
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
+class QPushButton;
 class QWidget;
 
 // Puts the window into the host as its only filling child and shows it; the
@@ -45,3 +48,7 @@ void SetDataActionsReadOnly(const QObject* component, bool readOnly);
 
 // Shows or hides every toolbar and dock panel of the component.
 void SetToolbarsVisible(const QObject* component, bool visible);
+
+// A dialog's "ОК" (the default button, named okName) and "Отмена"
+// ("btnCancel") buttons at the right of a row the caller places.
+QHBoxLayout* AddOkCancelRow(QPushButton*& ok, const QString& okName, QPushButton*& cancel);

@@ -6,36 +6,9 @@
 #include "meta/RegisterQuery.h"
 #include "platform/db/client_data_set.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-QString Lines(std::initializer_list<const char*> lines) {
-    QStringList list;
-    for (const char* line : lines)
-        list << QString::fromUtf8(line);
-    return list.join(CrLf);
-}
-
-// Fills the placeholders as the windows do: %d, %s and %f take the
-// arguments in turn, %0:d the first one.
-QString Fill(const QString& text, const QStringList& arguments) {
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d+:)?[dsf]"));
-    QString filled;
-    qsizetype copied = 0;
-    int next = 0;
-    for (auto found = placeholder.globalMatch(text); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        filled += text.mid(copied, match.capturedStart() - copied);
-        const int index =
-            match.captured(1).isEmpty() ? next++ : match.captured(1).chopped(1).toInt();
-        filled += arguments.at(index);
-        copied = match.capturedEnd();
-    }
-    return filled + text.mid(copied);
-}
 
 struct TFixedText {
     const char* Name;
@@ -47,38 +20,38 @@ struct TFixedText {
 TEST(CashScriptTexts, EveryFixedTextAsWrittenAndTheAccessSetInheritsTheFirstAndTheFourth) {
     const TFixedText texts[] = {
         {"CurrencyCrossRatesSql", &TMSSQLScripts::CurrencyCrossRatesSql,
-         Lines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
-                "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
-                "                Date <= GetDate() ORDER BY Date Desc), 1)",
-                "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
-                "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
-                "FROM [Currency] AS C ", "WHERE Del = 0 "}),
-         Lines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
-                "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
-                "                Date <= GetDate() ORDER BY Date Desc), 1)",
-                "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
-                "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
-                "FROM [Currency] AS C ", "WHERE Del = 0 "})},
+         ScriptLines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
+                      "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
+                      "                Date <= GetDate() ORDER BY Date Desc), 1)",
+                      "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                      "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
+                      "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
+                      "FROM [Currency] AS C ", "WHERE Del = 0 "}),
+         ScriptLines({"SELECT  id, Name,  ", "  ISNULL((SELECT TOP 1 Course FROM Course C1 ",
+                      "          WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
+                      "                Date <= GetDate() ORDER BY Date Desc), 1)",
+                      "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                      "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
+                      "                Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
+                      "FROM [Currency] AS C ", "WHERE Del = 0 "})},
         {"CurrencySumColumnSql", &TMSSQLScripts::CurrencySumColumnSql,
-         Lines({", SUM(CASE WHEN C.Id = %d THEN T.PlusMinus*DD.Summa ELSE 0 END) AS Sum_%d"}),
-         Lines({", SUM(IIF(C.Id = %d, T.PlusMinus*DD.Summa, 0)) AS Sum_%d"})},
+         ScriptLines({", SUM(CASE WHEN C.Id = %d THEN T.PlusMinus*DD.Summa ELSE 0 END) AS Sum_%d"}),
+         ScriptLines({", SUM(IIF(C.Id = %d, T.PlusMinus*DD.Summa, 0)) AS Sum_%d"})},
         {"ConversionFactorExpression", &TMSSQLScripts::ConversionFactorExpression,
-         Lines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
-                "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
-                "Date <= GetDate() ORDER BY Date Desc), 1)",
-                "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
-                "Date <= GetDate() ORDER BY Date Desc), 1)"}),
-         Lines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
-                "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
-                "Date <= GetDate() ORDER BY Date Desc), 1)",
-                "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
-                "Date <= GetDate() ORDER BY Date Desc), 1)"})},
+         ScriptLines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
+                      "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
+                      "Date <= GetDate() ORDER BY Date Desc), 1)",
+                      "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                      "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
+                      "Date <= GetDate() ORDER BY Date Desc), 1)"}),
+         ScriptLines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
+                      "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
+                      "Date <= GetDate() ORDER BY Date Desc), 1)",
+                      "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                      "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
+                      "Date <= GetDate() ORDER BY Date Desc), 1)"})},
         {"AccountRemaindersSql", &TMSSQLScripts::AccountRemaindersSql,
-         Lines(
+         ScriptLines(
              {"(SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name, ",
               "SUM(CASE WHEN (DD.AccountFrom = DD.AccountTo) then 0 WHEN (DD.AccountTo = accnt.id) "
               "THEN Summa WHEN (DD.AccountFrom = accnt.id) THEN 0 ELSE 0 END) AS P,",
@@ -108,71 +81,76 @@ TEST(CashScriptTexts, EveryFixedTextAsWrittenAndTheAccessSetInheritsTheFirstAndT
               "GROUP BY C.id, C.Name",
               ")"}) +
              CrLf,
-         Lines({"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
-                "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
-                "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
-                "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
-                "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
-                "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = accnt.id, "
-                "-1, IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
-                "FROM (((DvizhenieDeneg AS DD",
-                "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = accnt.id) "
-                "or (DD.AccountTo = accnt.id))) )",
-                "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-                "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-                "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
-                "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
-                "UNION",
-                "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
-                "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
-                "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
-                "SUM(Summa * T.PlusMinus) AS PR",
-                "FROM ((DvizhenieDeneg AS DD",
-                "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
-                "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
-                "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
-                "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
-                "GROUP BY C.id, C.Name"})},
+         ScriptLines(
+             {"SELECT accnt.id as [AccountID], accnt.Name as [AccountName], C.id, C.Name,",
+              "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountTo = accnt.id, Summa, "
+              "IIF(DD.AccountFrom = accnt.id, 0,0))) ) AS P,",
+              "SUM(IIF(DD.AccountFrom = DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id, Summa, "
+              "IIF(DD.AccountTo = accnt.id, 0, 0)))  ) AS R,",
+              "SUM(Summa * (IIF(DD.AccountFrom = DD.AccountTo, 0,IIF(DD.AccountFrom = accnt.id, "
+              "-1, IIF(DD.AccountTo = accnt.id, 1, 0)))) ) AS PR",
+              "FROM (((DvizhenieDeneg AS DD",
+              "INNER JOIN Account as accnt on ((accnt.del = 0) and ((DD.AccountFrom = accnt.id) "
+              "or (DD.AccountTo = accnt.id))) )",
+              "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
+              "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
+              "WHERE DD.Del = 0 AND C.Del = 0 AND T.Del = 0",
+              "GROUP BY accnt.id, accnt.Name, C.id, C.Name",
+              "UNION",
+              "SELECT NULL as [AccountID], 'Без счета' as [AccountName], C.id, C.Name,",
+              "SUM(IIF(T.PlusMinus = 1, Summa,0) )AS P,",
+              "SUM(IIF(T.PlusMinus = -1, Summa,0) )AS R,",
+              "SUM(Summa * T.PlusMinus) AS PR",
+              "FROM ((DvizhenieDeneg AS DD",
+              "INNER JOIN TypeOper AS T ON (DD.TypeOper_ID = T.Id))",
+              "INNER JOIN [Currency] AS C ON (C.Id = DD.Currency_ID))",
+              "WHERE (DD.Del = 0) AND (C.Del = 0) AND (T.Del = 0)",
+              "AND (DD.AccountFrom is NULL) and (DD.AccountTo is NULL)",
+              "GROUP BY C.id, C.Name"})},
         {"CurrencyRatesRelativeSql", &TMSSQLScripts::CurrencyRatesRelativeSql,
-         Lines({"SELECT", "id, Name,", "ISNULL((SELECT TOP 1 Course FROM Course C1",
-                "        WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
-                "        Date <= GetDate() ORDER BY Date Desc), 1)",
-                "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-                "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
-                "          Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
-                "FROM [Currency] AS C", "WHERE Del = 0"}),
-         Lines({"SELECT", "id, Name,",
-                "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID "
-                "AND Date <= NOW ORDER BY Date Desc) AS C1,",
-                "(SELECT TOP 1 Course FROM Course C2 WHERE C2.Del = 0 and C2.Currency_ID = %d AND "
-                "Date <= NOW ORDER BY Date Desc) AS C2,",
-                "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
-                "WHERE Del = 0"})},
+         ScriptLines({"SELECT", "id, Name,", "ISNULL((SELECT TOP 1 Course FROM Course C1",
+                      "        WHERE C1.Del = 0 and C1.Currency_ID = C.Id AND",
+                      "        Date <= GetDate() ORDER BY Date Desc), 1)",
+                      "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                      "          WHERE C2.Del = 0 and C2.Currency_ID = %d AND",
+                      "          Date <= GetDate() ORDER BY Date Desc), 1) AS Curs",
+                      "FROM [Currency] AS C", "WHERE Del = 0"}),
+         ScriptLines(
+             {"SELECT", "id, Name,",
+              "(SELECT TOP 1 Course FROM Course C1 WHERE C1.Del = 0 and C1.Currency_ID = C.ID "
+              "AND Date <= NOW ORDER BY Date Desc) AS C1,",
+              "(SELECT TOP 1 Course FROM Course C2 WHERE C2.Del = 0 and C2.Currency_ID = %d AND "
+              "Date <= NOW ORDER BY Date Desc) AS C2,",
+              "IIF(C1 IS NULL, 1, C1) / IIF(C2 IS NULL, 1, C2) AS Curs", "FROM [Currency] AS C",
+              "WHERE Del = 0"})},
         {"AccountCurrencySumColumnSql", &TMSSQLScripts::AccountCurrencySumColumnSql,
-         Lines(
+         ScriptLines(
              {", SUM(CASE WHEN C.Id = %0:d THEN (CASE WHEN A.ID = DD.AccountFrom  THEN -1 WHEN "
               "A.ID = DD.AccountTo THEN 1 ELSE T.PlusMinus END)*DD.Summa ELSE 0 END) AS Sum_%0:d"}),
-         Lines({", SUM(IIF(C.Id = %0:d, IIF(A.ID = DD.AccountFrom, -1,IIF(A.ID = DD.AccountTo, 1 "
-                ",T.PlusMinus))*DD.Summa, 0)) AS Sum_%0:d"})},
+         ScriptLines(
+             {", SUM(IIF(C.Id = %0:d, IIF(A.ID = DD.AccountFrom, -1,IIF(A.ID = DD.AccountTo, 1 "
+              ",T.PlusMinus))*DD.Summa, 0)) AS Sum_%0:d"})},
         {"CurrencyCurrentRatesSql", &TMSSQLScripts::CurrencyCurrentRatesSql,
-         Lines(
+         ScriptLines(
              {"SELECT", "Id,", "Name,",
               "ISNULL((SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID "
               "= [Currency].ID AND Date <= GetDate() ORDER BY Date DESC), 1) AS Course",
               "FROM [Currency]", "WHERE Del = 0"}),
-         Lines({"SELECT", "Id,", "Name,",
-                "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
-                "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-                "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"})},
+         ScriptLines(
+             {"SELECT", "Id,", "Name,",
+              "(SELECT TOP 1 Course FROM Course WHERE Course.Del = 0 and Course.Currency_ID = "
+              "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
+              "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"})},
         {"CurrencyListSql", &TMSSQLScripts::CurrencyListSql,
-         Lines({"SELECT id, Name FROM [Currency] WHERE Del = 0"}),
-         Lines({"SELECT", "Id,", "Name,",
-                "(SELECT TOP 1 Course FROM Course WHERE Course.DEL = 0 AND Course.Currency_ID = "
-                "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
-                "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"})},
+         ScriptLines({"SELECT id, Name FROM [Currency] WHERE Del = 0"}),
+         ScriptLines(
+             {"SELECT", "Id,", "Name,",
+              "(SELECT TOP 1 Course FROM Course WHERE Course.DEL = 0 AND Course.Currency_ID = "
+              "[Currency].ID AND Date <= NOW ORDER BY Date DESC ) AS CC,",
+              "IIF(CC IS NULL, 1, CC) AS Course", "FROM [Currency]", "WHERE Del = 0"})},
         {"CourseOrOneSql", &TMSSQLScripts::CourseOrOneSql,
-         Lines({" CASE WHEN (course is null) THEN 1 ELSE course END as course1"}),
-         Lines({" IIF (course is null,1, course) as course1"})},
+         ScriptLines({" CASE WHEN (course is null) THEN 1 ELSE course END as course1"}),
+         ScriptLines({" IIF (course is null,1, course) as course1"})},
     };
     TMSSQLScripts server;
     TAccessScripts access;
@@ -188,16 +166,16 @@ TEST(CashScriptTexts, ComposedServerTexts) {
     TAccessScripts access;
     TRegisterQuery journal;
     TClientDataSet currencies;
-    EXPECT_EQ(
-        server.ConvertedSumExpression(journal, currencies),
-        Lines({"ISNULL((SELECT TOP 1 Course FROM Course C1",
-               "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
-               "Date <= GetDate() ORDER BY Date Desc), 1)",
-               "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
-               "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
-               "Date <= GetDate() ORDER BY Date Desc), 1)",
-               "* ISNULL((SELECT CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END FROM TypeOper",
-               "WHERE TypeOper.Id = DvizhenieDeneg.TypeOper_ID), 1)"}));
+    EXPECT_EQ(server.ConvertedSumExpression(journal, currencies),
+              ScriptLines(
+                  {"ISNULL((SELECT TOP 1 Course FROM Course C1",
+                   "WHERE C1.Del = 0 and C1.Currency_ID = DvizhenieDeneg.Currency_ID AND",
+                   "Date <= GetDate() ORDER BY Date Desc), 1)",
+                   "/ ISNULL((SELECT TOP 1 Course FROM Course C2",
+                   "WHERE C2.Del = 0 and C2.Currency_ID = %d AND ",
+                   "Date <= GetDate() ORDER BY Date Desc), 1)",
+                   "* ISNULL((SELECT CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END FROM TypeOper",
+                   "WHERE TypeOper.Id = DvizhenieDeneg.TypeOper_ID), 1)"}));
     EXPECT_EQ(server.PeriodColumnSql(QStringLiteral("F"), QStringLiteral("T")),
               ", SUM(CASE WHEN DD.Date >= F AND DD.Date < T\r\nTHEN DD.SUMMA * ISNULL(Curs.Course, "
               "1) / %f * (CASE WHEN A.ID = DD.AccountFrom  THEN -1 WHEN A.ID = DD.AccountTo THEN 1 "
@@ -212,24 +190,24 @@ TEST(CashScriptTexts, ComposedServerTexts) {
               "DD.AccountTo, 0, IIF(DD.AccountFrom = accnt.id,  -1, IIF(DD.AccountTo = accnt.id, "
               "1 , 0) )), toper.PlusMinus) , 0) ) AS Sum_7");
     EXPECT_EQ(server.AccountBalanceSql(QStringLiteral(" AND W")),
-              Lines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
-                     "DD.Currency_ID as idCurrency%s", "from Account as accnt",
-                     "inner join DvizhenieDeneg as DD on (DD.del = 0) and ((DD.AccountFrom = "
-                     "accnt.id) or (DD.AccountTo = accnt.id))",
-                     "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID)",
-                     "left outer join TypeOper as toper on (toper.del = 0) and (toper.id = "
-                     "DD.TypeOper_ID)",
-                     "where (accnt.del = 0) AND W", "group by accnt.id, accnt.Name, DD.Currency_ID",
-                     "order by accnt.id"}));
+              ScriptLines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
+                           "DD.Currency_ID as idCurrency%s", "from Account as accnt",
+                           "inner join DvizhenieDeneg as DD on (DD.del = 0) and ((DD.AccountFrom = "
+                           "accnt.id) or (DD.AccountTo = accnt.id))",
+                           "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID)",
+                           "left outer join TypeOper as toper on (toper.del = 0) and (toper.id = "
+                           "DD.TypeOper_ID)",
+                           "where (accnt.del = 0) AND W",
+                           "group by accnt.id, accnt.Name, DD.Currency_ID", "order by accnt.id"}));
     EXPECT_EQ(access.AccountBalanceSql(QStringLiteral(" AND W")),
-              Lines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
-                     "DD.Currency_ID as idCurrency%s", "from (((Account as accnt",
-                     "inner join DvizhenieDeneg as DD on ((DD.AccountFrom = accnt.id) or "
-                     "(DD.AccountTo = accnt.id)) )",
-                     "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID) )",
-                     "left outer join TypeOper as toper on (toper.id = DD.TypeOper_ID) )",
-                     "where (accnt.del = 0) and (DD.del = 0) and (toper.del = 0) AND W",
-                     "group by accnt.id, accnt.Name, DD.Currency_ID", "order by accnt.id"}));
+              ScriptLines({"select", "accnt.id as [ID], accnt.Name as [AccountName],",
+                           "DD.Currency_ID as idCurrency%s", "from (((Account as accnt",
+                           "inner join DvizhenieDeneg as DD on ((DD.AccountFrom = accnt.id) or "
+                           "(DD.AccountTo = accnt.id)) )",
+                           "left outer join [Currency] AS C ON (C.ID = DD.Currency_ID) )",
+                           "left outer join TypeOper as toper on (toper.id = DD.TypeOper_ID) )",
+                           "where (accnt.del = 0) and (DD.del = 0) and (toper.del = 0) AND W",
+                           "group by accnt.id, accnt.Name, DD.Currency_ID", "order by accnt.id"}));
 }
 
 // The two dialects share the tree's frame and differ in the head and in
@@ -252,7 +230,7 @@ TEST(CashScriptTexts, ArticleTreeOfBothDialects) {
                "P.Id = DD.People_ID)\r\nWHERE\r\n\tGB.Del = 0  AND\r\n\tDD.Del = 0 AND\r\n\tT.Del "
                "= 0 \r\nAND W)";
     };
-    const QString serverHead = Lines(
+    const QString serverHead = ScriptLines(
         {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "((((GroupBudget AS GB",
          "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)",
          "INNER JOIN Account AS A ON ((A.ID = DD.AccountFrom) Or (A.ID = DD.AccountTo)) AND "
@@ -265,13 +243,13 @@ TEST(CashScriptTexts, ArticleTreeOfBothDialects) {
          "WHERE CUR1.Del = 0 and CUR1.Currency_Id = Cur.Currency_Id AND Cur1.Date <= GetDate())) "
          "AS Curs ON Curs.Currency_Id = DD.Currency_Id",
          "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
-    const QString accessHead =
-        Lines({"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
-               "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)", accessAccount,
-               "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
-               "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
-               "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
-               "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
+    const QString accessHead = ScriptLines(
+        {"SELECT Gb.ID, GB.Parent_ID, GB.Name AS [Group]%s", "FROM", "(((((GroupBudget AS GB",
+         "INNER JOIN DvizhenieDeneg AS DD ON Gb.Id= DD.GroupBudget_ID)", accessAccount,
+         "INNER JOIN TypeOper AS T ON T.Id = DD.TypeOper_ID)",
+         "INNER JOIN [Currency] AS C ON C.Id = DD.Currency_Id)",
+         "LEFT JOIN [People] AS P ON P.Id = DD.People_ID)",
+         "WHERE GB.Del = 0  AND DD.Del = 0 AND T.Del = 0 AND C.Del = 0"});
     EXPECT_EQ(TMSSQLScripts().BudgetTreeSql(QStringLiteral("AND W")),
               tree(serverHead, QStringLiteral("\t\t"),
                    QStringLiteral("INNER JOIN Account AS A ON (A.ID = DD.AccountFrom) Or (A.ID = "
@@ -371,10 +349,11 @@ TEST_F(CashScriptsOnEngine, AccountRemaindersCountTransfersAndUnassignedRows) {
 }
 
 TEST_F(CashScriptsOnEngine, RatesNowIgnoreFutureAndDeletedRowsAndCountOneWithoutRates) {
-    EXPECT_EQ(SortedSelect(Fill(Scripts().CurrencyRatesRelativeSql(), {QStringLiteral("1")})),
-              Sorted(Rows({{"1", "Доллар США", "95", "95", "1"},
-                           {"12", "Российский рубль", "NULL", "95", "0.0105263157894737"},
-                           {"2", "Евро", "100", "95", "1.05263157894737"}})));
+    EXPECT_EQ(
+        SortedSelect(FillPlaceholders(Scripts().CurrencyRatesRelativeSql(), {QStringLiteral("1")})),
+        Sorted(Rows({{"1", "Доллар США", "95", "95", "1"},
+                     {"12", "Российский рубль", "NULL", "95", "0.0105263157894737"},
+                     {"2", "Евро", "100", "95", "1.05263157894737"}})));
     const Rows current = Sorted(Rows({{"1", "Доллар США", "95", "95"},
                                       {"12", "Российский рубль", "NULL", "1"},
                                       {"2", "Евро", "100", "100"}}));
@@ -394,13 +373,15 @@ TEST_F(CashScriptsOnEngine, ArticleTreeSumsPeriodsInTheReductionCurrency) {
               "95,DD.Currency_ID = 2, 100,DD.Currency_ID = 12, 1)  / %f * IIF(A.ID = "
               "DD.AccountFrom, -1, IIF(A.ID = DD.AccountTo, 1, T.PlusMinus)) )) AS Period_%d_%d");
     auto month = [this](const char* from, const char* to, const char* name) {
-        return Fill(Scripts().PeriodColumnSql(QString::fromUtf8(from), QString::fromUtf8(to)),
-                    {QStringLiteral("1.00"), QString::fromUtf8(name), QStringLiteral("2024")});
+        return FillPlaceholders(
+            Scripts().PeriodColumnSql(QString::fromUtf8(from), QString::fromUtf8(to)),
+            {QStringLiteral("1.00"), QString::fromUtf8(name), QStringLiteral("2024")});
     };
-    const QString sql = Fill(Scripts().BudgetTreeSql(QStringLiteral("AND ((1=1))")),
-                             {month("CDate('01.02.2024')", "CDate('01.03.2024')", "2") +
-                                  month("CDate('01.01.2024')", "CDate('01.02.2024')", "1"),
-                              QStringLiteral(", 0, 0")});
+    const QString sql =
+        FillPlaceholders(Scripts().BudgetTreeSql(QStringLiteral("AND ((1=1))")),
+                         {month("CDate('01.02.2024')", "CDate('01.03.2024')", "2") +
+                              month("CDate('01.01.2024')", "CDate('01.02.2024')", "1"),
+                          QStringLiteral(", 0, 0")});
     jet::Statement query = Connection.Database().prepare(sql);
     ASSERT_EQ(query.columnCount(), 5);
     EXPECT_EQ(query.column(2).name, QStringLiteral("Group"));
@@ -416,9 +397,10 @@ TEST_F(CashScriptsOnEngine, ArticleTreeSumsPeriodsInTheReductionCurrency) {
 TEST_F(CashScriptsOnEngine, SumsPerCurrencyOverArticlesAndAccounts) {
     QString articleColumns;
     for (const char* id : {"12", "1"})
-        articleColumns += Fill(Scripts().AccountCurrencySumColumnSql(), {QString::fromUtf8(id)});
-    EXPECT_EQ(SortedSelect(Fill(Scripts().BudgetTreeSql(QStringLiteral("AND ((1=1))")),
-                                {articleColumns, QStringLiteral(", 0, 0")})),
+        articleColumns +=
+            FillPlaceholders(Scripts().AccountCurrencySumColumnSql(), {QString::fromUtf8(id)});
+    EXPECT_EQ(SortedSelect(FillPlaceholders(Scripts().BudgetTreeSql(QStringLiteral("AND ((1=1))")),
+                                            {articleColumns, QStringLiteral(", 0, 0")})),
               Sorted(Rows({{"1", "NULL", "Доходы", "0", "0"},
                            {"2", "NULL", "Расходы", "0", "0"},
                            {"3", "NULL", "Перемещение", "0", "0"},
@@ -428,16 +410,16 @@ TEST_F(CashScriptsOnEngine, SumsPerCurrencyOverArticlesAndAccounts) {
 
     const QString balanceColumns =
         Scripts().AccountBalanceColumnSql(12) + Scripts().AccountBalanceColumnSql(1);
-    EXPECT_EQ(SortedSelect(Fill(Scripts().AccountBalanceSql(QStringLiteral(" AND ((1=1))")),
-                                {balanceColumns})),
+    EXPECT_EQ(SortedSelect(FillPlaceholders(
+                  Scripts().AccountBalanceSql(QStringLiteral(" AND ((1=1))")), {balanceColumns})),
               Sorted(Rows({{"1", "Кошелек", "12", "499.8", "0"},
                            {"2", "Карта", "1", "0", "10"},
                            {"2", "Карта", "12", "300", "0"}})));
 
     QString currencyColumns;
     for (const char* id : {"12", "1"})
-        currencyColumns +=
-            Fill(Scripts().CurrencySumColumnSql(), {QString::fromUtf8(id), QString::fromUtf8(id)});
+        currencyColumns += FillPlaceholders(Scripts().CurrencySumColumnSql(),
+                                            {QString::fromUtf8(id), QString::fromUtf8(id)});
     EXPECT_EQ(Select("SELECT COUNT(*)" + currencyColumns +
                      " FROM ((DvizhenieDeneg AS DD INNER JOIN TypeOper AS T ON T.Id = "
                      "DD.TypeOper_ID) INNER JOIN [Currency] AS C ON C.Id = DD.Currency_ID) "

@@ -5,6 +5,7 @@
 
 #include "budget/database_builder.h"
 #include "connect/Connect.h"
+#include "edit/f_EditTemplate.h"
 #include "meta/MetaRegistrator.h"
 #include "platform/db/ado_connection.h"
 #include "platform/jet/database.h"
@@ -13,6 +14,9 @@
 #include "tests/support/session_database.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,31 @@ protected:
     QStringList Answered(const std::function<void()>& step) {
         TModalAnswers answers;
         answers.Run(step);
+        return answers.Messages;
+    }
+
+    // Runs the step on the record editor the command opens (any other dialog
+    // is turned down); the messages shown. The step runs once the editor is
+    // up, so the message boxes it opens are answered too.
+    QStringList InEditor(const std::function<void()>& command,
+                         const std::function<void(TFormEditTemplate&)>& step) {
+        TModalAnswers answers;
+        bool opened = false;
+        answers.OnDialog = [&](QDialog* dialog) {
+            auto* form = qobject_cast<TFormEditTemplate*>(dialog);
+            if (!form) {
+                dialog->reject();
+                return;
+            }
+            opened = true;
+            QTimer::singleShot(0, form, [form, &step] {
+                step(*form);
+                if (form->isVisible())
+                    form->reject();
+            });
+        };
+        answers.Run(command);
+        EXPECT_TRUE(opened) << "no editor opened";
         return answers.Messages;
     }
 

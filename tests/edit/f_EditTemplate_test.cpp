@@ -51,27 +51,10 @@ protected:
         return *browser_;
     }
 
+    using TDemoDatabaseTest::InEditor;
     // Triggers the browser's action and hands the editor it opens to the step.
     QStringList InEditor(QAction* action, const std::function<void(TFormEditTemplate&)>& step) {
-        TModalAnswers answers;
-        bool opened = false;
-        answers.OnDialog = [&](QDialog* dialog) {
-            auto* form = qobject_cast<TFormEditTemplate*>(dialog);
-            if (!form) {
-                dialog->reject();
-                return;
-            }
-            opened = true;
-            // Later, so that the message boxes the step opens are answered too.
-            QTimer::singleShot(0, form, [form, &step] {
-                step(*form);
-                if (form->isVisible())
-                    form->reject();
-            });
-        };
-        answers.Run([action] { action->trigger(); });
-        EXPECT_TRUE(opened) << "no editor opened";
-        return answers.Messages;
+        return InEditor([action] { action->trigger(); }, step);
     }
 
     static QLineEdit& NameEdit(TFormEditTemplate& form) {

@@ -50,29 +50,6 @@ protected:
         return *journal_;
     }
 
-    // Runs the step on the editor the command opens; the messages shown.
-    QStringList InEditor(const std::function<void()>& command,
-                         const std::function<void(TFormEditTemplate&)>& step) {
-        TModalAnswers answers;
-        bool opened = false;
-        answers.OnDialog = [&](QDialog* dialog) {
-            auto* form = qobject_cast<TFormEditTemplate*>(dialog);
-            if (!form) {
-                dialog->reject();
-                return;
-            }
-            opened = true;
-            QTimer::singleShot(0, form, [form, &step] {
-                step(*form);
-                if (form->isVisible())
-                    form->reject();
-            });
-        };
-        answers.Run(command);
-        EXPECT_TRUE(opened) << "no editor opened";
-        return answers.Messages;
-    }
-
     // Types the rate as a user does: into the edit, then on to the next
     // control or (leave false) straight to a button's shortcut.
     static void TypeRate(TFormEditTemplate& form, const QString& text, bool leave = true) {

@@ -3,16 +3,12 @@
 // a name to read, and Tab reaches every control of the shown tab.
 #include "tests/shell/main_window_fixture.h"
 
-#include "budget/dm_Cash.h"
-#include "filters/f_Filter.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <memory>
 #include <set>
 
 namespace {
@@ -77,22 +73,7 @@ std::set<QWidget*> ReachedByTab(const std::vector<QWidget*>& stops) {
     return reached;
 }
 
-class Accessibility : public TMainWindowTest {
-protected:
-    void SetUp() override {
-        TMainWindowTest::SetUp();
-        Cash = std::make_unique<TdmCash>();
-        ConnectInfo().FindDatabase(0)->Connection = &Connection;
-        ConnectInfo().Connection = &Connection;
-        RegisterFilterWindow();
-    }
-    void TearDown() override {
-        Cash.reset();
-        TMainWindowTest::TearDown();
-    }
-
-    std::unique_ptr<TdmCash> Cash;
-};
+class Accessibility : public TStartTabsTest {};
 
 TEST_F(Accessibility, EveryControlOfEveryStartTabIsNamedAndReachedByTab) {
     TFormMain form;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "budget/database_builder.h"
+#include "budget/dm_Cash.h"
 #include "connect/Connect.h"
 #include "connect/Connectors.h"
+#include "filters/f_Filter.h"
 #include "platform/db/ado_connection.h"
 #include "platform/settings/registry.h"
 #include "shell/f_main.h"
@@ -17,6 +19,8 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +54,23 @@ protected:
     TADOConnection Connection;
     TSQLGeneratorAccess Generator;
     TSQLGeneratorAccessMD MetaGenerator;
+};
+
+// The main window with the budget's data module and the filter window, as
+// the program starts: what the start tabs need.
+class TStartTabsTest : public TMainWindowTest {
+protected:
+    void SetUp() override {
+        TMainWindowTest::SetUp();
+        Cash = std::make_unique<TdmCash>();
+        ConnectInfo().FindDatabase(0)->Connection = &Connection;
+        ConnectInfo().Connection = &Connection;
+        RegisterFilterWindow();
+    }
+    void TearDown() override {
+        Cash.reset();
+        TMainWindowTest::TearDown();
+    }
+
+    std::unique_ptr<TdmCash> Cash;
 };

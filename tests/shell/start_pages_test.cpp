@@ -4,7 +4,6 @@
 
 #include "browsers/browser_hooks.h"
 #include "browsers/f_RegisterBrowser.h"
-#include "budget/dm_Cash.h"
 #include "budget/f_AccountBalance.h"
 #include "budget/f_Analiz.h"
 #include "budget/f_Courses.h"
@@ -18,22 +17,7 @@
 
 namespace {
 
-class StartPages : public TMainWindowTest {
-protected:
-    void SetUp() override {
-        TMainWindowTest::SetUp();
-        Cash = std::make_unique<TdmCash>();
-        ConnectInfo().FindDatabase(0)->Connection = &Connection;
-        ConnectInfo().Connection = &Connection;
-        RegisterFilterWindow();
-    }
-    void TearDown() override {
-        Cash.reset();
-        TMainWindowTest::TearDown();
-    }
-
-    std::unique_ptr<TdmCash> Cash;
-};
+class StartPages : public TStartTabsTest {};
 
 TEST_F(StartPages, OpenTheSummariesInOrderAndReadThemAtOnce) {
     TFormMain form;
