@@ -56,8 +56,7 @@ QString DatabaseCreationScript() {
 // database that a second run would call existing.
 void CreateBudgetDatabase(const QString& path, TDatabaseContent content) {
     const QString script = DatabaseCreationScript();
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        throw jet::Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+    jet::Database::requireNothingAt(path);
     const QString building = TemporarySiblingPath(path);
     try {
         jet::Database::create(building);

@@ -3,8 +3,11 @@
 #include "connect/Connect.h"
 #include "meta/BaseClasses.h"
 #include "meta/right_constraints.h"
+#include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
 #include "sql/SQLGenerator.h"
+
+#include <QDir>
 
 bool TDataSetRow::HasField(const QString& name) const {
     return dataSet_.FindField(name) != nullptr;
@@ -114,4 +117,14 @@ bool TakeLocalName(QString& localName, const QString& name) {
         return false;
     localName = name;
     return !name.isEmpty();
+}
+
+QString ForeignDatabaseReason(const TADOConnection& connection) {
+    QStringList tables;
+    connection.GetTableNames(tables);
+    if (tables.contains(QStringLiteral("_users"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("Файл «%1» не является базой данных программы: в нём нет таблицы "
+                          "пользователей «_users».")
+        .arg(QDir::toNativeSeparators(connection.Database().path()));
 }

@@ -71,6 +71,11 @@ const TSQLGeneratorMD& MetaSQL();
 // The data statements of a registered database, the server's by default.
 const TSQLGenerator& SQLOf(int databaseId);
 
+// Why the connection's database is not one of the program's (another
+// program's SQLite file has no users' table, which every database of the
+// program has); empty when it is.
+QString ForeignDatabaseReason(const TADOConnection& connection);
+
 // "Table_" + number: the alias of the number-th table met while loading.
 QString TableAlias(int number);
 

@@ -89,6 +89,10 @@ int PrintGeneratedSQL(const TPrintSQLArguments& arguments, TSQLGenerator& genera
         QStringLiteral(";Mode=Share Deny None"));
     connection.SetLoginPrompt(false);
     connection.Open();
+    if (const QString reason = ForeignDatabaseReason(connection); !reason.isEmpty()) {
+        Print(stderr, reason);
+        return 1;
+    }
     const TRegisteredDatabase database(connection, generator, metaGenerator);
     IdentifyUser(connection, metaGenerator);
     QStringList warnings;

@@ -4,6 +4,7 @@
 #include "budget/database_builder.h"
 #include "connect/Connectors.h"
 #include "connect/program_settings.h"
+#include "meta/meta_query.h"
 #include "meta/right_checker.h"
 #include "platform/db/ado_connection.h"
 #include "platform/db/ado_query.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -284,18 +284,12 @@ void TdmMain::ReadUser() {
     qryGetIdUser->Close();
 }
 
-// Any SQLite file opens as a database file; one without the users' table,
-// which every database of the program has, is another program's, and the
-// user could not even be looked up in it.
+// The user could not even be looked up in another program's SQLite file.
 void TdmMain::RequireUsersTable(const TADOConnection& connection) {
     if (DatabaseKind != dkAccess)
         return;
-    QStringList tables;
-    connection.GetTableNames(tables);
-    if (!tables.contains(QStringLiteral("_users"), Qt::CaseInsensitive))
-        throw EConnectError(QStringLiteral("Файл «%1» не является базой данных программы: в нём "
-                                           "нет таблицы пользователей «_users».")
-                                .arg(QDir::toNativeSeparators(connection.Database().path())));
+    if (const QString reason = ForeignDatabaseReason(connection); !reason.isEmpty())
+        throw EConnectError(reason);
 }
 
 void TdmMain::WriteVersion() {

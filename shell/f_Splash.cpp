@@ -4,7 +4,8 @@
 #include "shell/product_picture.h"
 #include "shell/version.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -32,8 +33,19 @@ TFormSplash::TFormSplash(QWidget* parent)
     Timer1->setInterval(ShowTime);
     connect(Timer1, &QTimer::timeout, this, &QWidget::close);
 
+    qApp->installEventFilter(this);
+
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TFormSplash::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && widget->isModal())
+            close();
+    }
+    return false;
 }
 
 void TFormSplash::paintEvent(QPaintEvent*) {

@@ -326,9 +326,16 @@ Database::~Database() {
     close();
 }
 
-void Database::create(const QString& path, const QString& password) {
+void Database::requireNothingAt(const QString& path) {
+    if (QFileInfo(path).isDir())
+        throw Error(QStringLiteral("«%1» - это папка. Укажите имя нового файла базы данных.")
+                        .arg(QDir::toNativeSeparators(path)));
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw Error(QStringLiteral("Файл «%1» уже существует.").arg(path));
+}
+
+void Database::create(const QString& path, const QString& password) {
+    requireNothingAt(path);
     // SQLite says only that it cannot open the file; the folder says why.
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir())

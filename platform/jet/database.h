@@ -71,6 +71,9 @@ public:
     // Creates a new empty database file, with the password when one is
     // given; fails when the file exists.
     static void create(const QString& path, const QString& password = {});
+    // Throws unless nothing is at the path yet: a folder and a file are named
+    // for what they are.
+    static void requireNothingAt(const QString& path);
 
     void open(const QString& path, const OpenOptions& options = {});
     void close(); // the last connection to close checkpoints the file into one

@@ -1,5 +1,6 @@
 // The summary footer under a grid or tree list: one cell per visible column,
-// lined up with the column header and scrolled with it.
+// lined up with the column header and scrolled with it. Screen readers see
+// the cells that show a value, each named with its column's caption.
 #pragma once
 
 #include "platform/widgets/grid_types.h"
@@ -31,12 +32,18 @@ public:
 
     QSize sizeHint() const override;
 
+    // The visible columns in the order the header shows them.
+    QList<int> VisibleColumns() const;
+    // What a screen reader reads for a column's cell: "caption: value",
+    // empty when the cell shows nothing.
+    QString SpokenText(int column) const;
+    QRect CellRect(int column) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool IsFixed(int column) const;
-    QRect CellRect(int column) const;
     void PaintCell(QPainter& painter, int column);
 
     QHeaderView* header_ = nullptr;

@@ -36,6 +36,30 @@ TEST_F(CommandLineTest, CreatesADatabaseAndPrintsASelectWithoutADisplay) {
     EXPECT_TRUE(printed.Output.contains(QStringLiteral("[Currency_ID*Name]")));
 }
 
+// A folder given for a new database, and another program's SQLite file
+// given for a printout, are named for what they are.
+TEST_F(CommandLineTest, RefusesAFolderAndAnotherProgramsDatabase) {
+    const TProgramRun folder = RunKavrel({QStringLiteral("--create-database"), dir.path()});
+    EXPECT_EQ(folder.ExitCode, 1);
+    EXPECT_EQ(folder.Errors,
+              QStringLiteral("«%1» - это папка. Укажите имя нового файла базы данных.\n")
+                  .arg(dir.path()));
+
+    const QString foreign = dir.filePath(QStringLiteral("notes.sqlite"));
+    {
+        jet::Database database;
+        database.open(foreign, {.create = true});
+        database.execute(QStringLiteral("CREATE TABLE Notes (id LONG)"));
+    }
+    const TProgramRun printed =
+        RunKavrel({QStringLiteral("--print-sql"), foreign, QStringLiteral("regCurrency")});
+    EXPECT_EQ(printed.ExitCode, 1);
+    EXPECT_EQ(printed.Output, QString());
+    EXPECT_EQ(printed.Errors, QStringLiteral("Файл «%1» не является базой данных программы: в нём "
+                                             "нет таблицы пользователей «_users».\n")
+                                  .arg(foreign));
+}
+
 // Never Qt's abort: a message saying what is missing and status 1.
 TEST_F(CommandLineTest, TheWindowsWithoutADisplayEndWithAMessage) {
     const TProgramRun none = RunKavrel({});

@@ -4,6 +4,7 @@
 
 #include "connect/Connectors.h"
 #include "platform/widgets/form_layout.h"
+#include "platform/widgets/message_boxes.h"
 #include "shell/help_links.h"
 #include "shell/utils.h"
 #include "tests/support/modal_answers.h"
@@ -15,10 +16,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -399,6 +402,29 @@ TEST_F(MainWindowTest, SplashClosesItselfAfterTwoSeconds) {
     splash->Timer1->setInterval(1);
     splash->Timer1->start();
     EXPECT_TRUE(destroyed.wait(2000));
+}
+
+// An error raised while the splash is up (a journal failing to open) would
+// wait behind it, unseen: the splash stays on top. The message takes it down.
+TEST_F(MainWindowTest, SplashMakesWayForAMessage) {
+    const QPointer<TFormSplash> splash = new TFormSplash;
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    bool splashShownWithBox = true;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        splashShownWithBox = splash && splash->isVisible();
+        answered = true;
+        box->close();
+    });
+    ShowError(QStringLiteral("Журнал не открыт"));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(splashShownWithBox);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
 }
 
 } // namespace

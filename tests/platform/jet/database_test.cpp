@@ -30,7 +30,11 @@ TEST_F(DatabaseTest, CreatesAnEmptyDatabaseOnlyWhereNoFileIs) {
     jet::Database other;
     other.open(fresh);
     EXPECT_TRUE(other.tables().empty());
-    EXPECT_FALSE(errorOf([&] { jet::Database::create(fresh); }).isEmpty());
+    EXPECT_EQ(errorOf([&] { jet::Database::create(fresh); }),
+              QStringLiteral("Файл «%1» уже существует.").arg(fresh));
+    EXPECT_EQ(
+        errorOf([&] { jet::Database::create(dir.path()); }),
+        QStringLiteral("«%1» - это папка. Укажите имя нового файла базы данных.").arg(dir.path()));
     EXPECT_TRUE(
         errorOf([&] { other.open(dir.filePath("missing.mdb")); }).contains(u"Не удается найти"));
 }

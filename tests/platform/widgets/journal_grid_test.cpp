@@ -106,6 +106,53 @@ TEST_F(JournalGridTest, ScreenReadersReadCheckBoxesAsCheckedStates) {
         << "a column that is not editable keeps its value";
 }
 
+// The footer is painted, so a reader gets its totals only through the
+// footer's own accessible cells: those that show a value, in column order,
+// named with their column's caption, and none for a hidden column.
+TEST_F(JournalGridTest, ScreenReadersReadTheFooterTotals) {
+    grid.Column(id).Footer = {skCount, "", "0"};
+    grid.SetShowFooter(true);
+    grid.RecomputeSummaries();
+    auto* bar = grid.findChild<TFooterBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* footer = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->role(), QAccessible::Footer);
+    EXPECT_EQ(footer->text(QAccessible::Name), QStringLiteral("Итоги"));
+    const auto spoken = [&] {
+        QStringList texts;
+        for (int index = 0; index < footer->childCount(); ++index) {
+            QAccessibleInterface* cell = footer->child(index);
+            EXPECT_EQ(cell->parent(), footer);
+            EXPECT_EQ(footer->indexOfChild(cell), index);
+            EXPECT_EQ(cell->role(), QAccessible::StaticText);
+            texts << cell->text(QAccessible::Name);
+        }
+        return texts;
+    };
+    const QString idTotal = grid.Column(id).Caption + ": 6";
+    const QString sumTotal = grid.Column(summa).Caption + ": " + Money(6170.5);
+    EXPECT_EQ(spoken(), QStringList({idTotal, sumTotal}));
+    EXPECT_EQ(footer->child(1), footer->child(1)) << "a reader finds the same cell again";
+    const QRect sumCell = footer->child(1)->rect();
+    EXPECT_EQ(footer->childAt(sumCell.center().x(), sumCell.center().y()), footer->child(1));
+
+    grid.Header()->setSectionHidden(id, true);
+    EXPECT_EQ(spoken(), QStringList({sumTotal}));
+}
+
+// With a screen reader on, a widget's interface is made as soon as the widget
+// announces its name, in its constructor: the first footer of the program
+// must already be read as a footer then.
+TEST(FooterBar, IsAFooterToAReaderFromItsConstruction) {
+    QAccessible::setActive(true);
+    TFooterBar bar;
+    QAccessibleInterface* footer = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->role(), QAccessible::Footer);
+    QAccessible::setActive(false);
+}
+
 TEST_F(JournalGridTest, FooterKindsAndTheDrawCallback) {
     struct Case {
         TSummaryKind kind;
