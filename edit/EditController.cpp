@@ -45,6 +45,14 @@ bool IsEmptyValue(const QVariant& value) {
     return value.isNull() || !value.isValid();
 }
 
+// A screen reader reads the widget that takes the focus, which for a
+// composite editor (lookup, number edit) is an inner control that no label
+// names: the caption goes to the editor and down its focus-proxy chain.
+void NameForScreenReaders(QWidget* control, const QString& caption) {
+    for (QWidget* widget = control; widget; widget = widget->focusProxy())
+        widget->setAccessibleName(caption);
+}
+
 QString WithoutAt(const QString& name) {
     return QString(name).remove(u'@');
 }
@@ -264,11 +272,8 @@ QWidget* TEditController::CreateControl(TMetaColumn* column, const TField& field
             break;
         }
     }
-    if (control) {
-        control->setAccessibleName(column->LocalName);
-        if (QWidget* focused = control->focusProxy())
-            focused->setAccessibleName(column->LocalName);
-    }
+    if (control)
+        NameForScreenReaders(control, column->LocalName);
     return control;
 }
 
@@ -490,8 +495,11 @@ void TEditController::SetCaptionLabel(const TDataLink& link) const {
                                   : nullptr;
     auto* label = qobject_cast<QLabel*>(
         FindControl(owner, QStringLiteral("lb") + WithoutAt(link.Column->Name)));
-    if (label)
-        label->setText(link.Column->LocalName);
+    if (!label)
+        return;
+    label->setText(link.Column->LocalName);
+    if (link.Control)
+        NameForScreenReaders(link.Control, link.Column->LocalName);
 }
 
 void TEditController::PresetSingleRowLookups() {

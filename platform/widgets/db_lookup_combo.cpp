@@ -4,13 +4,69 @@
 #include "platform/db/data_source.h"
 #include "platform/widgets/record_values.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 
+namespace {
+
+// The box a lookup's focus lands in. Qt's own accessible combo box answers
+// its name with the current value on Linux and leaves the caption to a
+// label relation, which no label reaches here: the form's labels are
+// siblings of the lookup, not of its box. This box answers its name with
+// the caption given through setAccessibleName and its value with the text.
+class TLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+};
+
+class TLookupComboAccessible : public QAccessibleWidget {
+public:
+    explicit TLookupComboAccessible(QComboBox* box)
+        : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* box = static_cast<const QComboBox*>(widget());
+        if (kind == QAccessible::Value ||
+            (kind == QAccessible::Name && box->accessibleName().isEmpty()))
+            return box->currentText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction())
+            static_cast<QComboBox*>(widget())->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+QAccessibleInterface* LookupComboAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("TLookupComboBox") && object->isWidgetType())
+        return new TLookupComboAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+QComboBox* NewLookupComboBox(QWidget* owner) {
+    static const bool installed = [] {
+        QAccessible::installFactory(LookupComboAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    return new TLookupComboBox(owner);
+}
+
+} // namespace
+
 TDBLookupCombo::TDBLookupCombo(QWidget* owner)
-    : QWidget(owner), combo_(new QComboBox(this)), browseButton_(new QToolButton(this)),
+    : QWidget(owner), combo_(NewLookupComboBox(this)), browseButton_(new QToolButton(this)),
       link_(this) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -124,3 +180,5 @@ bool TDBLookupCombo::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "db_lookup_combo.moc"

@@ -14,8 +14,11 @@
 #include "tests/edit/edit_fixture.h"
 #include "tests/support/rows.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +204,42 @@ TEST_F(JournalEdit, RangeAndDateChecksKeepTheEditorOpenAndWriteNothing) {
                                           "Значение должно быть больше 01.01.2000"),
                            QStringLiteral("WarningBox: Неверная дата!")}));
     EXPECT_EQ(Scalar(count), stored);
+}
+
+// A screen reader names each control of the editor by its field's caption,
+// the lookup's drop-down (which reads as its value by default) included.
+TEST_F(JournalEdit, EveryEditorControlReadsToScreenReadersAsItsFieldsCaption) {
+    TFormRegisterBrowser& journal = Journal();
+    ASSERT_GT(journal.RegisterQuery->RecordCount(), 0);
+    InEditor([&] { journal.actEdit->trigger(); },
+             [&](TFormEditTemplate& form) {
+                 QStringList read;
+                 bool comboRead = false;
+                 for (QLabel* label : form.findChildren<QLabel*>()) {
+                     if (!label->buddy() || !label->isVisible())
+                         continue;
+                     label->buddy()->setFocus();
+                     QWidget* focused = QApplication::focusWidget();
+                     ASSERT_NE(focused, nullptr) << label->text().toStdString();
+                     QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(focused);
+                     ASSERT_NE(reader, nullptr) << label->text().toStdString();
+                     EXPECT_EQ(reader->text(QAccessible::Name).toStdString(),
+                               label->text().toStdString())
+                         << focused->metaObject()->className();
+                     comboRead = comboRead || qobject_cast<QComboBox*>(focused);
+                     read << label->text();
+                 }
+                 EXPECT_TRUE(comboRead) << read.join(u'|').toStdString();
+                 EXPECT_GE(read.size(), 3) << read.join(u'|').toStdString();
+                 auto* currency =
+                     form.findChild<TDictionaryLookup*>(QStringLiteral("cbCurrency_ID"));
+                 ASSERT_NE(currency, nullptr);
+                 QAccessibleInterface* box =
+                     QAccessible::queryAccessibleInterface(currency->ComboBox());
+                 EXPECT_EQ(box->role(), QAccessible::ComboBox);
+                 EXPECT_EQ(box->text(QAccessible::Value), currency->ComboBox()->currentText());
+                 EXPECT_FALSE(box->text(QAccessible::Value).isEmpty());
+             });
 }
 
 } // namespace
