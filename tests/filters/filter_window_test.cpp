@@ -6,6 +6,7 @@
 #include "filters/fr_MultiDateFilterEditor.h"
 #include "filters/fr_NumericFilterEditor.h"
 #include "filters/fr_TextFilterEditor.h"
+#include "filters/link_list.h"
 #include "meta/BaseClasses.h"
 #include "meta/Register.h"
 #include "platform/settings/registry.h"
@@ -346,6 +347,25 @@ TEST_F(FilterWindow, TheRegisteredFactoryMakesThisWindow) {
     std::unique_ptr<IFilterWindow> window = FilterWindowFactory()(nullptr);
     EXPECT_NE(dynamic_cast<TFormFilter*>(window.get()), nullptr);
     SetFilterWindowFactory({});
+}
+
+// The journal's own node lists its rows by the table's display expression,
+// the comment the metadata names for it; rows without one stay blank.
+TEST_F(FilterWindow, JournalNodeListsItsRowsByTheirComment) {
+    auto filter = Open();
+    TFilterNode& root = Node(*filter, "DvizhenieDeneg");
+    filter->vstMainTree->setCurrentItem(root.Item);
+    auto& editor = dynamic_cast<TFrameLinkFilterEditor&>(*root.Editor);
+    ASSERT_TRUE(editor.Prepared);
+    QStringList shown;
+    for (const QTreeWidgetItem* row : editor.vstEditor->RowsInOrder())
+        shown << row->text(0);
+    QStringList comments = Column("SELECT IIF(Comment IS NULL, '', Comment) FROM DvizhenieDeneg "
+                                  "WHERE Del = 0");
+    shown.sort();
+    comments.sort();
+    EXPECT_EQ(shown, comments);
+    EXPECT_TRUE(shown.contains("Отложить на отпуск"));
 }
 
 } // namespace
