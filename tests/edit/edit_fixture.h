@@ -27,6 +27,8 @@ protected:
         const QString path = Dir.filePath(QStringLiteral("demo.mdb"));
         CreateBudgetDatabase(path, TDatabaseContent::Demo);
         OpenSessionDatabase(Connection, Generator, MetaGenerator, path);
+        DatabaseKind = dkAccess;
+        ConnectInfo().Login = QStringLiteral("admin");
     }
 
     void TearDown() override {

@@ -35,7 +35,6 @@ class EditForm : public TDemoDatabaseTest {
 protected:
     void SetUp() override {
         TDemoDatabaseTest::SetUp();
-        DatabaseKind = dkAccess;
         RegisterEditForms();
     }
     void TearDown() override {

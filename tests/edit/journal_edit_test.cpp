@@ -30,8 +30,6 @@ class JournalEdit : public TDemoDatabaseTest {
 protected:
     void SetUp() override {
         TDemoDatabaseTest::SetUp();
-        DatabaseKind = dkAccess;
-        ConnectInfo().Login = QStringLiteral("admin");
         RegisterEditForms();
     }
     void TearDown() override {

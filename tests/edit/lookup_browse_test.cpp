@@ -24,8 +24,6 @@ class LookupBrowse : public TDemoDatabaseTest {
 protected:
     void SetUp() override {
         TDemoDatabaseTest::SetUp();
-        DatabaseKind = dkAccess;
-        ConnectInfo().Login = QStringLiteral("admin");
         RegisterEditForms();
         RegisterJournalWindows();
     }
