@@ -15,6 +15,16 @@
 
 namespace {
 
+// The row chosen in the browser's modal run; none when the user cancels.
+template <class Browser> std::optional<QVariant> RunChoice(Browser& browser) {
+    if (browser.ShowModal() != mrOk)
+        return std::nullopt;
+    const int id = browser.CheckedIds().SingleId;
+    if (id < 0)
+        return std::nullopt;
+    return QVariant(id);
+}
+
 bool HasConstraint(const TDictionaryLookup& lookup) {
     return lookup.ConstraintColumnID != -1 && lookup.ConstraintValue != -1;
 }
@@ -40,12 +50,7 @@ std::optional<QVariant> ChooseInDictionary(TDictionaryLookup& lookup) {
     browser->SetSelectMode(smSingle);
     if (!lookup.KeyValue().isNull())
         browser->tlMain->FocusKey(lookup.KeyValue().toInt());
-    if (browser->ShowModal() != mrOk)
-        return std::nullopt;
-    const int id = browser->CheckedIds().SingleId;
-    if (id < 0)
-        return std::nullopt;
-    return QVariant(id);
+    return RunChoice(*browser);
 }
 
 // The lookup's limits as a condition on the journal's main table.
@@ -83,12 +88,7 @@ std::optional<QVariant> ChooseInJournal(TDictionaryLookup& lookup) {
     const QVariant current = lookup.KeyValue();
     if (!current.isNull() && !journal->GridControl()->FocusKey(current))
         journal->SetChosenId(current);
-    if (journal->ShowModal() != mrOk)
-        return std::nullopt;
-    const int id = journal->CheckedIds().SingleId;
-    if (id < 0)
-        return std::nullopt;
-    return QVariant(id);
+    return RunChoice(*journal);
 }
 
 std::optional<QVariant> ChooseInBrowser(TDictionaryLookup& lookup) {
